@@ -1,0 +1,73 @@
+#include "common/atomic_file.h"
+#include "common/error.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lantrov {
+namespace {
+
+using test::Read_Bytes;
+using test::Temp_Dir;
+using test::Write_Bytes;
+
+std::size_t Entries_In(const std::string& folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+TEST(Write_File_Atomically, ReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    Temp_Dir dir;
+    const std::string path = dir / "settings.xml";
+    Write_Bytes(path, "old");
+    ::chmod(path.c_str(), 0640);
+
+    const std::string content("new\0bytes", 9);
+    Write_File_Atomically(path, content);
+
+    EXPECT_EQ(Read_Bytes(path), content);
+    EXPECT_EQ(Entries_In(dir.Path()), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions are kept";
+}
+
+TEST(Write_File_Atomically, FailureNamesThePathAndKeepsTheOldFile)
+{
+    Temp_Dir dir;
+    const std::string path = dir / "missing-folder/file.bin";
+    try {
+        Write_File_Atomically(path, "x");
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
+    }
+
+    // A target that is a folder cannot be replaced: the folder and its content stay.
+    const std::string folder = dir / "taken";
+    std::filesystem::create_directory(folder);
+    Write_Bytes(folder + "/keep", "kept");
+    EXPECT_THROW(Write_File_Atomically(folder, "x"), Error);
+    EXPECT_EQ(Read_Bytes(folder + "/keep"), "kept");
+    EXPECT_EQ(Entries_In(dir.Path()), 1u) << "the temporary file is removed";
+}
+
+TEST(Read_File, ReadsBytesAndReportsMissingFiles)
+{
+    Temp_Dir dir;
+    Write_Bytes(dir / "a", std::string("\xFF\0z", 3));
+    EXPECT_EQ(Read_File(dir / "a"), std::string("\xFF\0z", 3));
+    EXPECT_THROW(Read_File(dir / "none"), Error);
+    EXPECT_THROW(Read_File(dir.Path()), Error);
+}
+
+}  // namespace
+}  // namespace lantrov

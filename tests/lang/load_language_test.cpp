@@ -1,0 +1,55 @@
+#include "lang/load_language.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace lantrov::lang {
+namespace {
+
+TEST(Load_Language, UsesTheNamedFileOnTopOfEnglish)
+{
+    test::Temp_Dir dir;
+    test::Write_Bytes(dir / "Italiano.lng", "STR18 = Errore! Progetto non valido\n");
+    test::Write_Bytes(dir / "Deutsch.lng", "STR0 = Anfang\n");
+    String_Table table;
+    std::string name = "Italiano";
+    Load_Language(table, dir.Path(), name);
+    EXPECT_EQ(table[18], "Errore! Progetto non valido");
+    EXPECT_EQ(name, "Italiano");
+
+    // Switching to a file that does not set entry 18 brings its English text back.
+    name = "Deutsch";
+    Load_Language(table, dir.Path(), name);
+    EXPECT_EQ(table[0], "Anfang");
+    EXPECT_EQ(table[18], "Error! Project not Valid");
+}
+
+TEST(Load_Language, MissingFileFallsBackToEnglish)
+{
+    struct Case {
+        const char* name;
+        std::string language;
+        bool english_file;
+        const char* entry_0;
+    };
+    const Case cases[] = {
+        {"missing file, no English.lng", "Klingon", false, "Begin"},
+        {"missing file, English.lng present", "Klingon", true, "Start"},
+        {"empty name", "", true, "Start"},
+    };
+    for (const Case& c : cases) {
+        test::Temp_Dir dir;
+        test::Write_Bytes(dir / ".lng", "STR0 = Hidden\n");
+        if (c.english_file) test::Write_Bytes(dir / "English.lng", "STR0 = Start\n");
+        String_Table table;
+        std::string name = c.language;
+        Load_Language(table, dir.Path(), name);
+        EXPECT_EQ(name, "English") << c.name;
+        EXPECT_EQ(table[0], c.entry_0) << c.name;
+        EXPECT_EQ(table.Size(), 3600) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace lantrov::lang
