@@ -1,6 +1,8 @@
 #include "common/text_to_int.h"
 
 #include <cstddef>
+#include <limits>
+#include <type_traits>
 
 namespace lantrov {
 
@@ -22,24 +24,25 @@ std::size_t Hex_Prefix_Length(std::string_view text)
     return 0;
 }
 
-}  // namespace
-
-std::int32_t Text_To_Int_Def(std::string_view text, std::int32_t default_value)
+template <typename Signed>
+Signed Convert(std::string_view text, Signed default_value)
 {
+    using Unsigned = std::make_unsigned_t<Signed>;
+
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     text.remove_prefix(i);
 
     if (const std::size_t prefix = Hex_Prefix_Length(text); prefix > 0) {
         const std::string_view digits = text.substr(prefix);
-        if (digits.empty() || digits.size() > 8) return default_value;
-        std::uint32_t pattern = 0;
+        if (digits.empty() || digits.size() > 2 * sizeof(Signed)) return default_value;
+        Unsigned pattern = 0;
         for (char c : digits) {
             const int v = Hex_Digit_Value(c);
             if (v < 0) return default_value;
-            pattern = (pattern << 4) | static_cast<std::uint32_t>(v);
+            pattern = static_cast<Unsigned>((pattern << 4) | static_cast<Unsigned>(v));
         }
-        return static_cast<std::int32_t>(pattern);
+        return static_cast<Signed>(pattern);
     }
 
     bool negative = false;
@@ -49,15 +52,29 @@ std::int32_t Text_To_Int_Def(std::string_view text, std::int32_t default_value)
     }
     if (text.empty()) return default_value;
 
-    // Accumulate the magnitude in 64 bits; a limit of 2^31 (or 2^31 - 1) stops runaway digits.
-    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-    std::int64_t magnitude = 0;
+    // The magnitude may reach 2^(bits-1) for a negative value; checking before
+    // each step keeps runaway digit strings from overflowing.
+    const Unsigned limit = static_cast<Unsigned>(std::numeric_limits<Signed>::max()) + (negative ? 1u : 0u);
+    Unsigned magnitude = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return default_value;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > limit) return default_value;
+        const auto digit = static_cast<Unsigned>(c - '0');
+        if (magnitude > (limit - digit) / 10) return default_value;
+        magnitude = magnitude * 10 + digit;
     }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return negative ? static_cast<Signed>(Unsigned{0} - magnitude) : static_cast<Signed>(magnitude);
+}
+
+}  // namespace
+
+std::int32_t Text_To_Int_Def(std::string_view text, std::int32_t default_value)
+{
+    return Convert<std::int32_t>(text, default_value);
+}
+
+std::int64_t Text_To_Int64_Def(std::string_view text, std::int64_t default_value)
+{
+    return Convert<std::int64_t>(text, default_value);
 }
 
 }  // namespace lantrov

@@ -12,4 +12,8 @@ namespace lantrov {
 // Nothing may follow the number.
 std::int32_t Text_To_Int_Def(std::string_view text, std::int32_t default_value);
 
+// The same rules for 64 bits: decimal within the signed 64-bit range, or one
+// to sixteen hexadecimal digits taken as a 64-bit pattern.
+std::int64_t Text_To_Int64_Def(std::string_view text, std::int64_t default_value);
+
 }  // namespace lantrov

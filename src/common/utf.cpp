@@ -161,6 +161,14 @@ std::u16string Windows1252_To_Utf16(std::string_view bytes)
     return out;
 }
 
+std::string Latin1_To_Utf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) Append_Utf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
 std::string Utf16_Low_Bytes(std::string_view text, std::size_t max_units)
 {
     const std::u16string units = Utf8_To_Utf16(text);

@@ -70,5 +70,17 @@ TEST(Text_To_Int_Def, GivesTheCallersDefault)
     EXPECT_EQ(Text_To_Int_Def("-1", 1234), -1);
 }
 
+TEST(Text_To_Int64_Def, SixtyFourBitBounds)
+{
+    EXPECT_EQ(Text_To_Int64_Def("4294967295", -7), 4294967295LL);
+    EXPECT_EQ(Text_To_Int64_Def("9223372036854775807", -7), INT64_MAX);
+    EXPECT_EQ(Text_To_Int64_Def("-9223372036854775808", -7), INT64_MIN);
+    EXPECT_EQ(Text_To_Int64_Def("9223372036854775808", -7), -7);
+    EXPECT_EQ(Text_To_Int64_Def("$FFFFFFFFFFFFFFFF", -7), -1);
+    EXPECT_EQ(Text_To_Int64_Def("$10000000000000000", -7), -7);
+    EXPECT_EQ(Text_To_Int64_Def(" -5", -7), -5);
+    EXPECT_EQ(Text_To_Int64_Def("5 ", -7), -7);
+}
+
 }  // namespace
 }  // namespace lantrov
