@@ -82,7 +82,7 @@ void Reset_Parameter_Block(TParameterBlock& block)
     std::memset(block.fixed_437, 8, sizeof block.fixed_437);
 }
 
-void Read_Parameter_Keys(TParameterBlock& block, TNtp_Values& ntp, const std::string& par_gen_file)
+void Read_Parameter_Keys(TParameterBlock& block, TOPC_UA_Main& table, const std::string& par_gen_file)
 {
     if (!File_Exists(par_gen_file)) return;
     pugi::xml_document doc;
@@ -115,8 +115,8 @@ void Read_Parameter_Keys(TParameterBlock& block, TNtp_Values& ntp, const std::st
                 {192, 168, 0, 1});
     if (!keys.Is("OPC_UA_Client_EN_GAT", "1")) Set_Octets(block.gateway, 255, 255, 255, 255);
 
-    ntp.ntp_address = keys.Text("NTP_Server_URL").value_or("");
-    ntp.ntp_poll = static_cast<std::uint32_t>(keys.Integer("NTP_Poll_Time", 1000));
+    table.ntp_address = Device_Text(keys.Text("NTP_Server_URL").value_or(""));
+    table.ntp_poll = static_cast<std::uint32_t>(keys.Integer("NTP_Poll_Time", 1000));
 
     block.serial_flags = keys.Is("MODBUS_SLAVE_SERIAL", "0") ? Serial_Rs232 : 0;
 

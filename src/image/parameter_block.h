@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/opcua_table.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -78,20 +80,15 @@ static_assert(offsetof(TParameterBlock, checksum) == 2044);
 
 inline constexpr std::size_t Parameter_Block_Size = sizeof(TParameterBlock);
 
-// The NTP values that ParGen.xml gives the OPC UA table image (bank 2).
-struct TNtp_Values {
-    std::uint32_t ntp_poll = 0;
-    std::string ntp_address;
-};
-
 // Sets the block to its preset content: zeros, the fixed values, and the
 // address 192.168.2.205 / 255.255.255.0 without gateway.
 void Reset_Parameter_Block(TParameterBlock& block);
 
-// Fills the block and the NTP values from ParGen.xml when the file exists;
-// each key that is missing or unusable takes its own fallback. A file that
-// is not well-formed XML throws an Error with the parser's message.
-void Read_Parameter_Keys(TParameterBlock& block, TNtp_Values& ntp, const std::string& par_gen_file);
+// Fills the block and the NTP fields of the OPC UA table (`ntp_address`,
+// `ntp_poll`) from ParGen.xml when the file exists; each key that is missing
+// or unusable takes its own fallback. A file that is not well-formed XML
+// throws an Error with the parser's message.
+void Read_Parameter_Keys(TParameterBlock& block, TOPC_UA_Main& table, const std::string& par_gen_file);
 
 // Writes the checksum, copies the block into `buffer` at `position` (growing
 // the buffer when needed) and returns the position after it.

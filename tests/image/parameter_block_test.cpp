@@ -54,13 +54,13 @@ Bytes Preset_Image()
 }
 
 // Compiles bank 1 as a compile does; without `par_gen` there is no ParGen.xml.
-Bytes Compile(const std::optional<std::string>& par_gen, TNtp_Values& ntp)
+Bytes Compile(const std::optional<std::string>& par_gen, TOPC_UA_Main& table)
 {
     test::Temp_Dir dir;
     if (par_gen) test::Write_Bytes(dir / "ParGen.xml", *par_gen);
     TParameterBlock block;
     Reset_Parameter_Block(block);
-    Read_Parameter_Keys(block, ntp, dir / "ParGen.xml");
+    Read_Parameter_Keys(block, table, dir / "ParGen.xml");
     block.opcua_table_address = 0x80000;
     Bytes buffer;
     EXPECT_EQ(Close_Parameter_Block(block, buffer, 0), 2048u);
@@ -69,8 +69,8 @@ Bytes Compile(const std::optional<std::string>& par_gen, TNtp_Values& ntp)
 
 Bytes Compile(const std::optional<std::string>& par_gen)
 {
-    TNtp_Values ntp;
-    return Compile(par_gen, ntp);
+    TOPC_UA_Main table;
+    return Compile(par_gen, table);
 }
 
 std::string In_Root(const std::string& keys)
@@ -94,11 +94,11 @@ TEST(Parameter_Block, EmptyParGenGivesTheKeyFallbacks)
     Put(expected, 24, 10, 4);
     Put_Octets(expected, 2044, {0x91, 0x0E, 0x00, 0x00});  // 3729
 
-    TNtp_Values ntp;
-    ntp.ntp_address = "left from before";
-    EXPECT_EQ(Compile(In_Root(""), ntp), expected);
-    EXPECT_EQ(ntp.ntp_address, "");
-    EXPECT_EQ(ntp.ntp_poll, 1000u);
+    TOPC_UA_Main table;
+    table.ntp_address = "left from before";
+    EXPECT_EQ(Compile(In_Root(""), table), expected);
+    EXPECT_EQ(table.ntp_address, "");
+    EXPECT_EQ(table.ntp_poll, 1000u);
 }
 
 struct Key_Case {
@@ -181,16 +181,21 @@ TEST(Parameter_Block, DeviceNameKeepsItsFirst31Characters)
 
 TEST(Parameter_Block, NtpValuesGoToTheTable)
 {
-    TNtp_Values ntp;
-    Compile(In_Root("<NTP_Server_URL>10.1.2.3</NTP_Server_URL><NTP_Poll_Time>$10</NTP_Poll_Time>"), ntp);
-    EXPECT_EQ(ntp.ntp_address, "10.1.2.3");
-    EXPECT_EQ(ntp.ntp_poll, 16u);
+    TOPC_UA_Main table;
+    Compile(In_Root("<NTP_Server_URL>10.1.2.3</NTP_Server_URL><NTP_Poll_Time>$10</NTP_Poll_Time>"), table);
+    EXPECT_EQ(table.ntp_address, "10.1.2.3");
+    EXPECT_EQ(table.ntp_poll, 16u);
+
+    // The name is kept as the device stores it: U+20AC gives its low byte 0xAC.
+    Compile(In_Root("<NTP_Server_URL>n\u20AC</NTP_Server_URL>"), table);
+    EXPECT_EQ(table.ntp_address, "n\xAC");
 
     // Without ParGen.xml the values are left as they were.
-    ntp = {77, "kept"};
-    Compile(std::nullopt, ntp);
-    EXPECT_EQ(ntp.ntp_address, "kept");
-    EXPECT_EQ(ntp.ntp_poll, 77u);
+    table.ntp_poll = 77;
+    table.ntp_address = "kept";
+    Compile(std::nullopt, table);
+    EXPECT_EQ(table.ntp_address, "kept");
+    EXPECT_EQ(table.ntp_poll, 77u);
 }
 
 TEST(Parameter_Block, CloseWritesAtThePosition)
@@ -210,9 +215,9 @@ TEST(Parameter_Block, NotXmlStopsWithTheParsersMessage)
     test::Temp_Dir dir;
     test::Write_Bytes(dir / "ParGen.xml", std::string("\x00\xFFjunk", 6));
     TParameterBlock block;
-    TNtp_Values ntp;
+    TOPC_UA_Main table;
     Reset_Parameter_Block(block);
-    EXPECT_THROW(Read_Parameter_Keys(block, ntp, dir / "ParGen.xml"), Error);
+    EXPECT_THROW(Read_Parameter_Keys(block, table, dir / "ParGen.xml"), Error);
 }
 
 }  // namespace
