@@ -3,7 +3,6 @@
 #include "common/atomic_file.h"
 #include "common/error.h"
 
-#include <sstream>
 
 namespace lantrov::xml {
 
@@ -76,16 +75,20 @@ pugi::xml_node Append_Text_Element(pugi::xml_node parent, const char* name, std:
     return element;
 }
 
-std::string To_String(const pugi::xml_document& doc)
+std::string To_String(const pugi::xml_document& doc, Layout layout)
 {
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return std::move(out).str();
+    struct String_Writer : pugi::xml_writer {
+        void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+        std::string text;
+    } writer;
+    const unsigned format = layout == Layout::Indented ? pugi::format_indent : pugi::format_raw;
+    doc.save(writer, "  ", format | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(writer.text);
 }
 
-void Save_File(const pugi::xml_document& doc, const std::string& path)
+void Save_File(const pugi::xml_document& doc, const std::string& path, Layout layout)
 {
-    Write_File_Atomically(path, To_String(doc));
+    Write_File_Atomically(path, To_String(doc, layout));
 }
 
 }  // namespace lantrov::xml

@@ -29,11 +29,14 @@ std::string Element_Text(pugi::xml_node element);
 // Appends <name>text</name> to `parent` and returns the new element.
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, const char* name, std::string_view text);
 
-// Serialises without an XML declaration, UTF-8, indented; line breaks inside
+// Indented for files a person may read and edit, or all on one line.
+enum class Layout { Indented, Raw };
+
+// Serialises without an XML declaration, UTF-8; line breaks inside
 // attribute values are written as character references.
-std::string To_String(const pugi::xml_document& doc);
+std::string To_String(const pugi::xml_document& doc, Layout layout = Layout::Indented);
 
 // Serialises and replaces the file atomically; throws an Error on failure.
-void Save_File(const pugi::xml_document& doc, const std::string& path);
+void Save_File(const pugi::xml_document& doc, const std::string& path, Layout layout = Layout::Indented);
 
 }  // namespace lantrov::xml

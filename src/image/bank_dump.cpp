@@ -1,6 +1,8 @@
 #include "image/bank_dump.h"
 
 #include "common/utf.h"
+#include "image/opcua_table.h"
+#include "image/parameter_block.h"
 
 #include <cstdio>
 
@@ -8,11 +10,11 @@ namespace lantrov::image {
 
 namespace {
 
-constexpr std::size_t Bank1_Size = 2048;
-constexpr std::size_t Checksum_Offset = 2044;
-constexpr std::size_t Header_Size = 16;
-constexpr std::size_t Server_Record_Size = 40;
-constexpr std::size_t Variable_Record_Size = 36;
+constexpr std::size_t Bank1_Size = Parameter_Block_Size;
+constexpr std::size_t Checksum_Offset = offsetof(TParameterBlock, checksum);
+constexpr std::size_t Header_Size = OPC_UA_Header_Size;
+constexpr std::size_t Server_Record_Size = OPC_UA_Server_Record_Size;
+constexpr std::size_t Variable_Record_Size = OPC_UA_Var_Record_Size;
 
 std::uint32_t Get(std::string_view image, std::size_t offset, std::size_t size)
 {

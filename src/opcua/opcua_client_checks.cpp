@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "common/text_to_int.h"
+#include "lang/fill_numbers.h"
 
 #include <cstdint>
 #include <limits>
@@ -67,8 +68,8 @@ struct Place {
     Check_Failure Failure(int string_number, bool with_bound = false) const
     {
         const std::string& text = strings[string_number];
-        return {string_number, with_bound ? Fill_Numbers(text, {server_number, variable_number, Last_Position})
-                                          : Fill_Numbers(text, {server_number, variable_number})};
+        return {string_number, with_bound ? lang::Fill_Numbers(text, {server_number, variable_number, Last_Position})
+                                          : lang::Fill_Numbers(text, {server_number, variable_number})};
     }
 };
 
@@ -140,22 +141,6 @@ Check_Result Check_List(const std::vector<TOPC_UA_Variable>& list, int server_nu
 }
 
 }  // namespace
-
-std::string Fill_Numbers(std::string_view format, std::initializer_list<int> values)
-{
-    std::string filled;
-    filled.reserve(format.size());
-    auto next = values.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (next != values.end() && format.compare(i, 2, "%d") == 0) {
-            filled += std::to_string(*next++);
-            ++i;
-        } else {
-            filled += format[i];
-        }
-    }
-    return filled;
-}
 
 Check_Result Controllo_Dati(const std::vector<TOPC_UA_Server>& servers, const lang::String_Table& strings)
 {

@@ -1,6 +1,5 @@
 #include "opcua/opcua_client_file.h"
 
-#include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/paths.h"
 #include "common/text_to_int.h"
@@ -174,12 +173,6 @@ void Write_List(Tree_Builder& builder, pugi::xml_node list_element, const std::v
         }
     }
 }
-
-class String_Writer : public pugi::xml_writer {
-public:
-    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
-    std::string text;
-};
 
 // ---- Reading
 
@@ -372,11 +365,7 @@ void Save_OPC_UA_Client(const std::vector<TOPC_UA_Server>& servers, const std::s
     }
     if (!builder.Complete()) throw Error("Cannot write \"" + path + "\": not enough memory to build the document");
 
-    // No indentation: the file is one line, with line breaks inside
-    // attribute values written as character references.
-    String_Writer writer;
-    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    Write_File_Atomically(path, writer.text);
+    xml::Save_File(doc, path, xml::Layout::Raw);
 }
 
 }  // namespace lantrov::opcua

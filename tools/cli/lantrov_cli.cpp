@@ -22,7 +22,6 @@ using namespace lantrov;
 constexpr int Exit_Ok = 0;
 constexpr int Exit_Failed = 1;
 constexpr int Exit_Usage = 2;
-constexpr std::uint32_t Bank2_Base = 0x80000;
 
 const char* const Help = R"(Usage: lantrov-cli COMMAND ARGUMENT
 
@@ -92,7 +91,7 @@ int Check(const std::string& project_dir)
 int Dump(const std::string& path)
 {
     const std::string image = Read_File(path);
-    std::cout << (image::Looks_Like_Bank1(image) ? image::Dump_Bank1(image) : image::Dump_Bank2(image, Bank2_Base));
+    std::cout << (image::Looks_Like_Bank1(image) ? image::Dump_Bank1(image) : image::Dump_Bank2(image, image::OPC_UA_Table_Base));
     return Exit_Ok;
 }
 
