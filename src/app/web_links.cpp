@@ -1,0 +1,32 @@
+#include "app/web_links.h"
+
+#include "app/build_identity.h"
+
+namespace lantrov::app {
+
+std::string_view Web_Host()
+{
+    return LANTROV_WEB_HOST;
+}
+
+std::string_view Update_Server()
+{
+    return LANTROV_UPDATE_SERVER;
+}
+
+std::string Download_Page_Url()
+{
+    return std::string(Web_Host()) + "/Home/download/download.asp#" + Device_Order_Code;
+}
+
+std::string Home_Page_Url()
+{
+    return std::string(Web_Host()) + "/HOME/default.asp?frompg=" + Software_Code;
+}
+
+std::string Version_Query_Url(std::string_view server)
+{
+    return std::string(server) + "/home/download/GetversionSW.asp?nomesw=" + Software_Code;
+}
+
+}  // namespace lantrov::app
