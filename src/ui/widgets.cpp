@@ -1,0 +1,106 @@
+#include "ui/widgets.h"
+
+#include "app/build_identity.h"
+
+#include <QKeyEvent>
+
+namespace lantrov::ui {
+
+namespace {
+
+constexpr int Title_Height = 69;
+constexpr int Button_Band_Height = 40;
+constexpr int Button_Width = 110;
+constexpr int Button_Height = 28;
+
+}  // namespace
+
+Picture_Button::Picture_Button(QWidget* parent, QStyle::StandardPixmap picture, int left, int top, int width,
+                               int height)
+    : QToolButton(parent)
+{
+    setGeometry(left, top, width, height);
+    setIcon(style()->standardIcon(picture));
+    setIconSize(QSize(height > 40 ? 32 : 20, height > 40 ? 32 : 20));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(false);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void Picture_Button::Set_Texts(const QString& caption, const QString& hint)
+{
+    setText(caption);
+    setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    setToolTip(hint);
+}
+
+Octet_Field::Octet_Field(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(3);
+    setAlignment(Qt::AlignCenter);
+}
+
+void Octet_Field::keyPressEvent(QKeyEvent* event)
+{
+    if (event->text() == ".") {
+        focusNextChild();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+Link_Label::Link_Label(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::RichText);
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    setOpenExternalLinks(false);
+}
+
+void Link_Label::Set_Link(const QString& target, const QString& text)
+{
+    setText("<a href=\"" + target.toHtmlEscaped() + "\">" + text.toHtmlEscaped() + "</a>");
+    adjustSize();
+}
+
+QLabel* Make_Label(QWidget* parent, int left, int top, int point_size, bool bold, bool grey)
+{
+    auto* label = new QLabel(parent);
+    label->move(left, top);
+    QFont font = label->font();
+    if (point_size > 0) font.setPointSize(point_size);
+    font.setBold(bold);
+    label->setFont(font);
+    if (grey) label->setStyleSheet("color: grey");
+    return label;
+}
+
+Title_Panel::Title_Panel(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(Title_Height);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    L_SW_Code = Make_Label(this, 16, 8, 20, true, true);
+    L_SW_Code->setText(app::Software_Code);
+    L_SW_Code->adjustSize();
+    L_SW_Desc = Make_Label(this, 16, 42, 0, true, true);
+}
+
+Button_Panel::Button_Panel(QWidget* parent, int ok_left, int cancel_left)
+    : QWidget(parent), right_anchored_(ok_left == Right_Anchored)
+{
+    setFixedHeight(Button_Band_Height);
+    Btn_OK = new Picture_Button(this, QStyle::SP_DialogOkButton, ok_left < 0 ? 0 : ok_left, 6, Button_Width,
+                                Button_Height);
+    Btn_Cancel = new Picture_Button(this, QStyle::SP_DialogCancelButton, cancel_left < 0 ? 0 : cancel_left, 6,
+                                    Button_Width, Button_Height);
+}
+
+void Button_Panel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!right_anchored_) return;
+    Btn_Cancel->move(width() - 16 - Button_Width, 6);
+    Btn_OK->move(width() - 16 - 8 - 2 * Button_Width, 6);
+}
+
+}  // namespace lantrov::ui

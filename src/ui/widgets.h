@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QStyle>
+#include <QToolButton>
+#include <QWidget>
+
+namespace lantrov::ui {
+
+// A flat button with a picture, an optional caption beside it and a hint.
+class Picture_Button : public QToolButton {
+public:
+    Picture_Button(QWidget* parent, QStyle::StandardPixmap picture, int left, int top, int width, int height);
+    void Set_Texts(const QString& caption, const QString& hint);
+};
+
+// One octet of an IPv4 address: a dot typed here moves the focus to the next field.
+class Octet_Field : public QLineEdit {
+public:
+    explicit Octet_Field(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A label that shows an HTML anchor and hands its target to the desktop's browser.
+class Link_Label : public QLabel {
+public:
+    explicit Link_Label(QWidget* parent);
+    // Shows `text` as a link to `target`.
+    void Set_Link(const QString& target, const QString& text);
+};
+
+// A label in the given place; `point_size` 0 keeps the default size.
+QLabel* Make_Label(QWidget* parent, int left, int top, int point_size = 0, bool bold = false, bool grey = false);
+
+// The band across the top of every window: the software code in large grey
+// type and, below it, the window's description.
+class Title_Panel : public QWidget {
+public:
+    explicit Title_Panel(QWidget* parent);
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+};
+
+// The band across the bottom of a dialog with its OK and Cancel buttons,
+// either at the given places or kept at the right edge as the dialog grows.
+class Button_Panel : public QWidget {
+public:
+    static constexpr int Right_Anchored = -1;
+    Button_Panel(QWidget* parent, int ok_left = Right_Anchored, int cancel_left = Right_Anchored);
+    Picture_Button* Btn_OK;
+    Picture_Button* Btn_Cancel;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool right_anchored_;
+};
+
+}  // namespace lantrov::ui
