@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/workspace.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lantrov::app {
+
+// String numbers of the refusals of a new project name.
+inline constexpr int Name_Not_Valid = 105;
+inline constexpr int Name_Already_Exists = 106;
+inline constexpr int Name_Empty = 107;
+
+// Creates the project folder `name` below PROJECTS with its "bin" folder and
+// makes it the active project. Gives 0, or the string number of the refusal:
+// an empty name, a name that is not one plain folder name ("/", "\", ".",
+// "..", control characters), an existing folder, or a folder the system
+// cannot create. The name is taken as typed, blanks included.
+int Create_Project(TWorkspace& workspace, const std::string& name);
+
+// The project folders below PROJECTS in the order the folder listing gives
+// them; files and names that are not plain folder names are left out.
+std::vector<std::string> Load_Existing_Configuration(const std::string& projects_dir);
+
+// The first position whose name equals `name`, letters a to z compared
+// without regard to case; -1 when there is none.
+int Search_Open_Conf(const std::vector<std::string>& names, std::string_view name);
+
+// Makes `name` the active project, or none when it is empty.
+void Open_Project(TWorkspace& workspace, const std::string& name);
+
+}  // namespace lantrov::app

@@ -1,0 +1,85 @@
+#include "app/projects.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace lantrov::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+TWorkspace Workspace_In(const test::Temp_Dir& dir)
+{
+    TWorkspace ws;
+    ws.Projects_Dir = dir / "PROJECTS";
+    fs::create_directories(ws.Projects_Dir);
+    fs::create_directories(dir / "PROJECTS/Existing");
+    return ws;
+}
+
+TEST(Create_Project, RefusalsInTheirOrder)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"", Name_Empty},
+        {"Existing", Name_Already_Exists},
+        {".", Name_Not_Valid},
+        {"..", Name_Not_Valid},
+        {"../Outside", Name_Not_Valid},
+        {"a/b", Name_Not_Valid},
+        {"a\\b", Name_Not_Valid},
+        {"tab\tname", Name_Not_Valid},
+        {std::string(300, 'n'), Name_Not_Valid},  // longer than a folder name may be
+    };
+    for (const auto& [name, refusal] : cases) {
+        test::Temp_Dir dir;
+        TWorkspace ws = Workspace_In(dir);
+        EXPECT_EQ(Create_Project(ws, name), refusal) << name;
+        EXPECT_FALSE(ws.Project_Active()) << name;
+        EXPECT_FALSE(fs::exists(dir / "Outside")) << name;
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(ws.Projects_Dir)) ++entries;
+        EXPECT_EQ(entries, 1u) << name << ": nothing is created";
+    }
+}
+
+TEST(Create_Project, MakesTheFolderWithBinAndActivatesIt)
+{
+    test::Temp_Dir dir;
+    TWorkspace ws = Workspace_In(dir);
+    EXPECT_EQ(Create_Project(ws, " Line 1 "), 0);
+    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS/ Line 1 /bin"));
+    EXPECT_EQ(ws.Project_Name, " Line 1 ");
+    EXPECT_EQ(ws.Project_Dir, dir / "PROJECTS/ Line 1 ");
+    EXPECT_EQ(ws.ParGen_File, dir / "PROJECTS/ Line 1 /ParGen.xml");
+}
+
+TEST(Open_Project, ListsFoldersAndFindsTheActiveOne)
+{
+    test::Temp_Dir dir;
+    fs::create_directories(dir / "PROJECTS/Alpha");
+    fs::create_directories(dir / "PROJECTS/beta");
+    test::Write_Bytes(dir / "PROJECTS/notes.txt", "a file");
+    std::vector<std::string> names = Load_Existing_Configuration(dir / "PROJECTS");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta"}));
+    const int beta = Search_Open_Conf(names, "BETA");
+    ASSERT_EQ(beta, 1);
+    EXPECT_EQ(Search_Open_Conf(names, "gamma"), -1);
+    EXPECT_EQ(Search_Open_Conf(names, ""), -1);
+    EXPECT_TRUE(Load_Existing_Configuration(dir / "missing").empty());
+
+    TWorkspace ws;
+    ws.Projects_Dir = dir / "PROJECTS";
+    Open_Project(ws, names[static_cast<std::size_t>(beta)]);
+    EXPECT_EQ(ws.Project_Dir, dir / "PROJECTS/beta");
+    EXPECT_EQ(ws.OPC_UA_Client_File, dir / "PROJECTS/beta/OPC_UA_Client.xml");
+    Open_Project(ws, "");
+    EXPECT_FALSE(ws.Project_Active());
+}
+
+}  // namespace
+}  // namespace lantrov::app
