@@ -15,13 +15,13 @@ constexpr int Button_Height = 28;
 
 }  // namespace
 
-Picture_Button::Picture_Button(QWidget* parent, QStyle::StandardPixmap picture, int left, int top, int width,
-                               int height)
+Picture_Button::Picture_Button(QWidget* parent, Picture picture, int left, int top, int width, int height)
     : QToolButton(parent)
 {
     setGeometry(left, top, width, height);
-    setIcon(style()->standardIcon(picture));
-    setIconSize(QSize(height > 40 ? 32 : 20, height > 40 ? 32 : 20));
+    const int icon_size = height > 40 ? 32 : 20;
+    setIcon(Picture_Icon(picture, icon_size));
+    setIconSize(QSize(icon_size, icon_size));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(false);
     setCursor(Qt::PointingHandCursor);
@@ -89,9 +89,9 @@ Button_Panel::Button_Panel(QWidget* parent, int ok_left, int cancel_left)
     : QWidget(parent), right_anchored_(ok_left == Right_Anchored)
 {
     setFixedHeight(Button_Band_Height);
-    Btn_OK = new Picture_Button(this, QStyle::SP_DialogOkButton, ok_left < 0 ? 0 : ok_left, 6, Button_Width,
+    Btn_OK = new Picture_Button(this, Picture::Ok, ok_left < 0 ? 0 : ok_left, 6, Button_Width,
                                 Button_Height);
-    Btn_Cancel = new Picture_Button(this, QStyle::SP_DialogCancelButton, cancel_left < 0 ? 0 : cancel_left, 6,
+    Btn_Cancel = new Picture_Button(this, Picture::Cancel, cancel_left < 0 ? 0 : cancel_left, 6,
                                     Button_Width, Button_Height);
 }
 

@@ -3,16 +3,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
-#include <QStyle>
 #include <QToolButton>
 #include <QWidget>
+
+#include "ui/pictures.h"
 
 namespace lantrov::ui {
 
 // A flat button with a picture, an optional caption beside it and a hint.
 class Picture_Button : public QToolButton {
 public:
-    Picture_Button(QWidget* parent, QStyle::StandardPixmap picture, int left, int top, int width, int height);
+    Picture_Button(QWidget* parent, Picture picture, int left, int top, int width, int height);
     void Set_Texts(const QString& caption, const QString& hint);
 };
 

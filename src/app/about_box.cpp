@@ -1,0 +1,63 @@
+#include "app/about_box.h"
+
+#include "app/build_identity.h"
+#include "app/web_links.h"
+#include "ui/desktop.h"
+
+#include <algorithm>
+
+namespace lantrov::app {
+
+namespace {
+
+QLabel* Fixed_Label(QWidget* parent, int left, int top, const QString& text, bool bold = false)
+{
+    QLabel* label = ui::Make_Label(parent, left, top, 0, bold);
+    label->setText(text);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace
+
+TFAbout::TFAbout(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("About...");
+    auto* Image2 = new ui::Picture_Button(this, ui::Picture::Logo, 32, 24, 81, 81);
+    Image2->setIconSize(QSize(64, 64));
+    Image2->setAutoRaise(true);
+    connect(Image2, &QToolButton::clicked, this, [] { ui::Open_Url(QString::fromStdString(Home_Page_Url())); });
+
+    Fixed_Label(this, 128, 24, "Software Lantrov ", true);
+    Label2 = Fixed_Label(this, 128, 39, "");
+    Fixed_Label(this, 128, 62, "Software Code : ");
+    Label9 = Fixed_Label(this, 240, 62, "");
+    Fixed_Label(this, 128, 77, "Version :");
+    Label10 = Fixed_Label(this, 240, 77, "");
+    Fixed_Label(this, 128, 93, "Document Code :");
+    Label12 = Fixed_Label(this, 240, 93, "");
+
+    Label4 = new ui::Link_Label(this);
+    QString host = QString::fromUtf8(Web_Host().data(), static_cast<int>(Web_Host().size()));
+    Label4->Set_Link(QString::fromStdString(Home_Page_Url()), host.remove("http://").remove("https://"));
+    // A long host name moves left rather than running past the box.
+    Label4->move(std::min(316, 425 - 8 - Label4->width()), 131);
+    connect(Label4, &QLabel::linkActivated, this, [](const QString& link) { ui::Open_Url(link); });
+
+    LbButton1 = new ui::Picture_Button(this, ui::Picture::Ok, 32, 115, 81, 22);
+    LbButton1->Set_Texts("OK", "");
+    connect(LbButton1, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+void TFAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (auto [label, text] : {std::pair{Label2, Device_Description}, std::pair{Label9, Software_Code},
+                               std::pair{Label10, Software_Version}, std::pair{Label12, Manual_Code}}) {
+        label->setText(text);
+        label->adjustSize();
+    }
+    setFixedSize(425, 148);
+}
+
+}  // namespace lantrov::app

@@ -1,0 +1,56 @@
+#include "app/new_project_dialog.h"
+
+#include "app/projects.h"
+#include "ui/message_boxes.h"
+
+namespace lantrov::app {
+
+TFNew_Project::TFNew_Project(TWorkspace& workspace, const lang::String_Table& strings, QWidget* parent)
+    : QDialog(parent), workspace_(workspace), strings_(strings)
+{
+    setFixedSize(331, 162);
+    P_Title = new ui::Title_Panel(this);
+    P_Title->setGeometry(0, 0, 331, 69);
+    Label1 = ui::Make_Label(this, 16, 70);
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setGeometry(16, 94, 297, 24);
+    P_Button = new ui::Button_Panel(this, 85, 203);
+    P_Button->setGeometry(0, 162 - 40, 331, 40);
+
+    // Enter in the name field confirms, as the OK button does.
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, [this] { Btn_OKClick(); });
+    connect(P_Button->Btn_OK, &QToolButton::clicked, this, [this] { Btn_OKClick(); });
+    connect(P_Button->Btn_Cancel, &QToolButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(QString::fromStdString(strings_[100]));
+    P_Title->L_SW_Desc->setText(QString::fromStdString(strings_[101]));
+    P_Title->L_SW_Desc->adjustSize();
+    Label1->setText(QString::fromStdString(strings_[102]));
+    Label1->adjustSize();
+    E_New_Proj->setToolTip(QString::fromStdString(strings_[108]));
+    P_Button->Btn_OK->Set_Texts(QString::fromStdString(strings_[103]), QString::fromStdString(strings_[109]));
+    P_Button->Btn_Cancel->Set_Texts(QString::fromStdString(strings_[104]), QString::fromStdString(strings_[110]));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const int refusal = Create_Project(workspace_, E_New_Proj->text().toStdString());
+    if (refusal != 0) {
+        ui::Boxes().Error(this, QString::fromStdString(strings_[refusal]));
+        return;
+    }
+    accept();
+}
+
+}  // namespace lantrov::app

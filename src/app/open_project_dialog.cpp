@@ -1,0 +1,71 @@
+#include "app/open_project_dialog.h"
+
+#include "app/projects.h"
+
+#include <QVBoxLayout>
+
+namespace lantrov::app {
+
+TFOpenConf::TFOpenConf(const TWorkspace& workspace, const lang::String_Table& strings, QWidget* parent)
+    : QDialog(parent), workspace_(workspace), strings_(strings)
+{
+    resize(377, 351);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    P_Title = new ui::Title_Panel(this);
+    layout->addWidget(P_Title);
+
+    auto* body = new QVBoxLayout();
+    body->setContentsMargins(16, 4, 16, 8);
+    Label1 = new QLabel(this);
+    body->addWidget(Label1);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    body->addWidget(ListBox1, 1);
+    layout->addLayout(body, 1);
+
+    P_Button = new ui::Button_Panel(this);
+    layout->addWidget(P_Button);
+
+    // Every change of the selection, by mouse or keyboard, is the choice.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < static_cast<int>(SL.size())) Name_Conf = SL[static_cast<std::size_t>(row)];
+    });
+    connect(P_Button->Btn_OK, &QToolButton::clicked, this, &QDialog::accept);
+    connect(P_Button->Btn_Cancel, &QToolButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(QString::fromStdString(strings_[200]));
+    P_Title->L_SW_Desc->setText(QString::fromStdString(strings_[201]));
+    P_Title->L_SW_Desc->adjustSize();
+    Label1->setText(QString::fromStdString(strings_[202]));
+    ListBox1->setToolTip(QString::fromStdString(strings_[205]));
+    P_Button->Btn_OK->Set_Texts(QString::fromStdString(strings_[203]), QString::fromStdString(strings_[206]));
+    P_Button->Btn_Cancel->Set_Texts(QString::fromStdString(strings_[204]), QString::fromStdString(strings_[207]));
+}
+
+void TFOpenConf::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    SL = Load_Existing_Configuration(workspace_.Projects_Dir);
+    Name_Conf.clear();
+    {
+        const QSignalBlocker quiet(ListBox1);
+        ListBox1->clear();
+        for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(name));
+    }
+    const std::string active = workspace_.Project_Active() ? workspace_.Project_Name : std::string();
+    const int found = Search_Open_Conf(SL, active);
+    if (found >= 0) {
+        ListBox1->setCurrentRow(found);
+    } else if (!SL.empty()) {
+        ListBox1->setCurrentRow(0);
+    }
+    if (ListBox1->currentRow() >= 0) Name_Conf = SL[static_cast<std::size_t>(ListBox1->currentRow())];
+}
+
+}  // namespace lantrov::app

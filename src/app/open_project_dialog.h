@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/workspace.h"
+#include "lang/string_table.h"
+#include "ui/widgets.h"
+
+#include <QDialog>
+#include <QListWidget>
+
+#include <string>
+#include <vector>
+
+namespace lantrov::app {
+
+// Step 1, open configuration: lists the project folders and returns the
+// chosen name in Name_Conf; the main window makes it active.
+class TFOpenConf : public QDialog {
+public:
+    TFOpenConf(const TWorkspace& workspace, const lang::String_Table& strings, QWidget* parent = nullptr);
+
+    void Set_Lang();
+
+    ui::Title_Panel* P_Title;
+    QLabel* Label1;
+    QListWidget* ListBox1;
+    ui::Button_Panel* P_Button;
+
+    std::string Name_Conf;
+    std::vector<std::string> SL;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const TWorkspace& workspace_;
+    const lang::String_Table& strings_;
+};
+
+}  // namespace lantrov::app

@@ -1,0 +1,69 @@
+// Renders the configurator's windows to PNG files, for the documentation.
+//
+//   lantrov-pictures OUTPUT_DIR     (run with QT_QPA_PLATFORM=offscreen on a headless machine)
+#include "app/about_box.h"
+#include "app/main_window.h"
+#include "app/new_project_dialog.h"
+#include "app/open_project_dialog.h"
+#include "app/options_dialog.h"
+#include "lang/string_table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+bool Save(QWidget* window, const QString& path)
+{
+    window->show();
+    QApplication::processEvents();
+    const bool saved = window->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
+    window->hide();
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lantrov-pictures OUTPUT_DIR\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+
+    // A workspace with a few projects and languages, as an integrator's might look.
+    QTemporaryDir workspace_dir;
+    const std::string root = workspace_dir.path().toStdString();
+    for (const char* project : {"Line1", "Packaging", "Boiler_Room"}) {
+        std::filesystem::create_directories(root + "/PROJECTS/" + project + "/bin");
+    }
+    std::filesystem::create_directories(root + "/LANGUAGE");
+    for (const char* language : {"English", "Italiano", "Deutsch"}) {
+        std::FILE* file = std::fopen((root + "/LANGUAGE/" + language + ".lng").c_str(), "w");
+        if (file) std::fclose(file);
+    }
+    if (std::FILE* settings = std::fopen((root + "/Lantrov.xml").c_str(), "w")) {
+        std::fputs("<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>", settings);
+        std::fclose(settings);
+    }
+
+    lantrov::app::TWorkspace workspace;
+    lantrov::app::TFZaroviriFirmWare main_window(workspace, lantrov::lang::The_String_Table(), root,
+                                                 [] { return false; });
+    bool ok = Save(&main_window, out + "/main_window.png");
+    main_window.FNew_Project().show();
+    main_window.FNew_Project().E_New_Proj->setText("Line2");
+    ok = Save(&main_window.FNew_Project(), out + "/new_project_dialog.png") && ok;
+    ok = Save(&main_window.FOpenConf(), out + "/open_project_dialog.png") && ok;
+    ok = Save(&main_window.FSoftOptions(), out + "/options_dialog.png") && ok;
+    ok = Save(&main_window.FAbout(), out + "/about_box.png") && ok;
+    return ok ? 0 : 1;
+}
