@@ -9,6 +9,20 @@
 extern "C" {
 #endif
 
+// The server to browse. Field order and types are those of the 32-bit
+// record of 32 bytes; the texts are native pointers to zero-terminated
+// UTF-8 texts (none may be null; an unused one is empty).
+typedef struct opcua_server_to_discover {
+    const char* server_address;   // opc.tcp://host:port[/path]
+    int32_t user_pass_auth_flag;  // 0 anonymous, 1 user name and password, 2 certificate
+    const char* username;
+    const char* password;
+    const char* cert;
+    const char* priv_key;
+    int32_t security_type;        // 0 none, 1 sign, 2 sign and encrypt
+    int32_t security_policy;      // 0 None .. 5 Aes256_Sha256_RsaPss
+} opcua_server_to_discover;
+
 // One variable found on a server. Field order and types are those of the
 // 32-bit record of 56 bytes; the text fields are native pointers, so on a
 // 64-bit build the record is larger and its offsets differ. The texts are
@@ -31,6 +45,14 @@ typedef struct opcua_structure {
     uint8_t accessLevel;      // bit 0 readable, bit 1 writable; 0 is taken as both
     uint8_t spare[3];
 } opcua_structure;
+
+// Connects to the server, browses it and returns the number of variables
+// found; 0 or less means nothing is listed, whatever the reason.
+int32_t opcua_client_begin(opcua_server_to_discover server);
+
+// Fills `record` with variable number `index` (0 <= index < the number the
+// last opcua_client_begin returned); gives 0, or -1 for a bad index or record.
+int32_t opcua_return_variable(opcua_structure* record, int32_t index);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,487 @@
+#include "opcua_search/ua_transport.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace lantrov::opcua_search {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr std::size_t Message_Header = 8;  // type, chunk type, size
+constexpr std::size_t Msg_Overhead = Message_Header + 4 + 4 + 8;  // channel, token, sequence header
+constexpr std::uint32_t Min_Buffer = 8192;
+constexpr std::size_t Max_Url_Length = 4096;
+constexpr std::uint32_t Sequence_Wrap = 4294966271u;  // after this, numbers restart below 1024
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+[[noreturn]] void Bad_Url(std::string_view url, const char* why)
+{
+    throw TUa_Error(status::BadTcpEndpointUrlInvalid, "The server address \"" + std::string(url) + "\" " + why);
+}
+
+int Milliseconds_Left(TClock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60 * 60 * 1000));
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes; false on time-out.
+bool Wait(int fd, short events, TClock::time_point deadline)
+{
+    for (;;) {
+        pollfd watch{fd, events, 0};
+        const int ready = ::poll(&watch, 1, Milliseconds_Left(deadline));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return true;  // let the next call report the error
+    }
+}
+
+std::string Seconds(std::chrono::milliseconds time)
+{
+    const auto ms = time.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+void Put_UInt32(std::uint8_t* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+TEndpoint_Url Parse_Endpoint_Url(std::string_view url)
+{
+    constexpr std::string_view Scheme = "opc.tcp://";
+    if (url.size() < Scheme.size() || Lower(url.substr(0, Scheme.size())) != Scheme) Bad_Url(url, "does not start with opc.tcp://");
+    std::string_view rest = url.substr(Scheme.size());
+    const std::size_t slash = rest.find('/');
+    std::string_view authority = rest.substr(0, slash);
+    TEndpoint_Url parsed;
+    if (slash != std::string_view::npos) parsed.path = rest.substr(slash);
+
+    std::string_view port;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) Bad_Url(url, "has an unclosed IPv6 address");
+        parsed.host = authority.substr(1, close - 1);
+        std::string_view after = authority.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':') Bad_Url(url, "has text after its IPv6 address");
+            port = after.substr(1);
+            if (port.empty()) Bad_Url(url, "has an empty port");
+        }
+    } else {
+        const std::size_t colon = authority.find(':');
+        parsed.host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) {
+            port = authority.substr(colon + 1);
+            if (port.empty()) Bad_Url(url, "has an empty port");
+            if (port.find(':') != std::string_view::npos) Bad_Url(url, "has an IPv6 address without brackets");
+        }
+    }
+    if (parsed.host.empty()) Bad_Url(url, "has no host");
+    for (char c : parsed.host) {
+        if (static_cast<unsigned char>(c) <= ' ') Bad_Url(url, "has blanks or control characters in its host");
+    }
+    if (!port.empty()) {
+        unsigned long value = 0;
+        for (char c : port) {
+            if (c < '0' || c > '9' || value > 65535) Bad_Url(url, "has an invalid port");
+            value = value * 10 + static_cast<unsigned long>(c - '0');
+        }
+        if (value == 0 || value > 65535) Bad_Url(url, "has an invalid port");
+        parsed.port = static_cast<std::uint16_t>(value);
+    }
+    return parsed;
+}
+
+// ---- the channel -------------------------------------------------------------
+
+struct TSecure_Channel::TChunk {
+    std::string type;  // "ACK", "MSG", "OPN", "CLO"
+    char chunk_type = 'F';
+    TBytes body;       // everything after the 8-byte header
+};
+
+TSecure_Channel::TSecure_Channel(TTransport_Limits limits) : limits_(limits)
+{
+    // No peer has to take buffers smaller than this.
+    limits_.receive_buffer_size = std::max(limits_.receive_buffer_size, Min_Buffer);
+    limits_.send_buffer_size = std::max(limits_.send_buffer_size, Min_Buffer);
+}
+
+TSecure_Channel::~TSecure_Channel()
+{
+    Close();
+}
+
+void TSecure_Channel::Open(std::string_view endpoint_url)
+{
+    Close();
+    const TEndpoint_Url parsed = Parse_Endpoint_Url(endpoint_url);
+    if (endpoint_url.size() > Max_Url_Length) Bad_Url(endpoint_url.substr(0, 64), "is longer than 4096 characters");
+    url_ = endpoint_url;
+    broken_ = false;
+    negotiated_ = {};
+    token_ = {};
+    renewals_ = 0;
+    next_sequence_ = 1;
+    next_request_id_ = 1;
+    have_server_sequence_ = false;
+    Connect(parsed);
+    Hello(endpoint_url);
+    Open_Channel(TToken_Request::Issue);
+}
+
+void TSecure_Channel::Connect(const TEndpoint_Url& url)
+{
+    const auto deadline = TClock::now() + limits_.connect_timeout;
+    const std::string where = url.host + ":" + std::to_string(url.port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (const int error = ::getaddrinfo(url.host.c_str(), std::to_string(url.port).c_str(), &hints, &found); error != 0) {
+        throw TUa_Error(status::BadCommunicationError, "Cannot find the server " + url.host + ": " + ::gai_strerror(error));
+    }
+    std::string failure = "no address";
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            failure = std::strerror(errno);
+            continue;
+        }
+        int error = 0;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                if (!Wait(fd, POLLOUT, deadline)) {
+                    ::close(fd);
+                    ::freeaddrinfo(found);
+                    throw TUa_Error(status::BadTimeout, "Cannot connect to " + where + " within " + Seconds(limits_.connect_timeout));
+                }
+                socklen_t length = sizeof error;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+            }
+        }
+        if (error == 0) {
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            fd_ = fd;
+            ::freeaddrinfo(found);
+            return;
+        }
+        failure = std::strerror(error);
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    throw TUa_Error(status::BadCommunicationError, "Cannot connect to " + where + ": " + failure);
+}
+
+void TSecure_Channel::Hello(std::string_view endpoint_url)
+{
+    deadline_ = TClock::now() + limits_.request_timeout;
+    TUa_Writer hello;
+    hello.Raw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("HELF"), 4));
+    hello.UInt32(0);  // size, patched below
+    hello.UInt32(0);  // protocol version
+    hello.UInt32(limits_.receive_buffer_size);
+    hello.UInt32(limits_.send_buffer_size);
+    hello.UInt32(limits_.max_message_size);
+    hello.UInt32(0);  // any number of chunks, within the message size
+    hello.String(endpoint_url);
+    hello.Patch_UInt32(4, static_cast<std::uint32_t>(hello.Size()));
+    Write_All(hello.Bytes());
+
+    const TChunk ack = Receive_Chunk();
+    if (ack.type != "ACK") Break(status::BadTcpMessageTypeInvalid, "The server answered Hello with " + ack.type);
+    try {
+        TUa_Reader r(ack.body);
+        r.UInt32();  // its protocol version; ours is the oldest
+        const std::uint32_t receive = r.UInt32();
+        const std::uint32_t send = r.UInt32();
+        negotiated_.max_request_size = r.UInt32();
+        negotiated_.max_request_chunks = r.UInt32();
+        if (receive < Min_Buffer || send < Min_Buffer) {
+            Break(status::BadConnectionRejected, "The server offers buffers smaller than 8192 bytes");
+        }
+        negotiated_.send_chunk_size = std::min(limits_.send_buffer_size, receive);
+        negotiated_.receive_chunk_size = std::min(limits_.receive_buffer_size, send);
+    } catch (const TDecode_Error& e) {
+        Break(status::BadDecodingError, e.what());
+    }
+}
+
+void TSecure_Channel::Open_Channel(TToken_Request request_type)
+{
+    try {
+        deadline_ = TClock::now() + limits_.request_timeout;
+        const TRequest_Header header{{}, next_request_id_, static_cast<std::uint32_t>(limits_.request_timeout.count())};
+        const TBytes body = Encode_Open_Secure_Channel_Request(header, request_type, TSecurity_Mode::None, {},
+                                                                limits_.requested_lifetime_ms);
+        TUa_Writer security;
+        security.String(Policy_None);
+        security.Null_String();  // no sender certificate
+        security.Null_String();  // no receiver thumbprint
+        const std::uint32_t request_id = next_request_id_++;
+        TUa_Writer scratch;
+        Send_Chunk("OPN", 'F', security.Bytes(), request_id, body, scratch);
+
+        const TOpen_Secure_Channel_Response response = Decode_Open_Secure_Channel_Response(Receive_Response("OPN", request_id));
+        if (request_type == TToken_Request::Renew && response.token.channel_id != token_.channel_id) {
+            Break(status::BadSecureChannelIdInvalid, "The server renewed the channel under another id");
+        }
+        token_ = response.token;
+        if (token_.revised_lifetime_ms == 0) token_.revised_lifetime_ms = limits_.requested_lifetime_ms;
+        token_received_ = TClock::now();
+    } catch (const TUa_Error&) {
+        // Without a valid token nothing more can be sent.
+        broken_ = true;
+        Disconnect();
+        throw;
+    }
+}
+
+TBytes TSecure_Channel::Request(std::span<const std::uint8_t> body)
+{
+    if (!Is_Open()) throw TUa_Error(status::BadSecureChannelClosed, "The connection to the server is closed");
+
+    const auto age = TClock::now() - token_received_;
+    if (age >= std::chrono::milliseconds(token_.revised_lifetime_ms) * 3 / 4) {
+        Open_Channel(TToken_Request::Renew);
+        ++renewals_;
+    }
+
+    std::uint32_t limit = negotiated_.max_request_size;
+    if (session_max_request_size_ != 0 && (limit == 0 || session_max_request_size_ < limit)) limit = session_max_request_size_;
+    if (limit != 0 && body.size() > limit) {
+        throw TUa_Error(status::BadRequestTooLarge, "The request of " + std::to_string(body.size())
+                                                        + " bytes exceeds the server's limit of " + std::to_string(limit));
+    }
+    const std::size_t per_chunk = negotiated_.send_chunk_size - Msg_Overhead;
+    const std::size_t chunks = body.empty() ? 1 : (body.size() + per_chunk - 1) / per_chunk;
+    if (negotiated_.max_request_chunks != 0 && chunks > negotiated_.max_request_chunks) {
+        throw TUa_Error(status::BadRequestTooLarge, "The request needs " + std::to_string(chunks)
+                                                        + " chunks, the server takes " + std::to_string(negotiated_.max_request_chunks));
+    }
+
+    deadline_ = TClock::now() + limits_.request_timeout;
+    std::uint8_t token_id[4];
+    Put_UInt32(token_id, token_.token_id);
+    const std::uint32_t request_id = next_request_id_++;
+    if (next_request_id_ == 0) next_request_id_ = 1;
+    TUa_Writer scratch;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const std::size_t from = i * per_chunk;
+        const auto part = body.subspan(from, std::min(per_chunk, body.size() - from));
+        Send_Chunk("MSG", i + 1 == chunks ? 'F' : 'C', token_id, request_id, part, scratch);
+    }
+    return Receive_Response("MSG", request_id);
+}
+
+void TSecure_Channel::Close() noexcept
+{
+    if (fd_ >= 0 && !broken_ && token_.channel_id != 0) {
+        try {
+            deadline_ = TClock::now() + std::min<std::chrono::milliseconds>(limits_.request_timeout, std::chrono::seconds(2));
+            const TBytes body = Encode_Close_Secure_Channel_Request({{}, next_request_id_, 0});
+            std::uint8_t token_id[4];
+            Put_UInt32(token_id, token_.token_id);
+            TUa_Writer scratch;
+            Send_Chunk("CLO", 'F', token_id, next_request_id_++, body, scratch);
+        } catch (...) {
+            // The connection goes anyway.
+        }
+    }
+    Disconnect();
+    token_ = {};
+}
+
+void TSecure_Channel::Send_Chunk(const char* type, char chunk_type, std::span<const std::uint8_t> security_header,
+                                 std::uint32_t request_id, std::span<const std::uint8_t> body, TUa_Writer& scratch)
+{
+    scratch = TUa_Writer();
+    scratch.Raw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(type), 3));
+    scratch.Byte(static_cast<std::uint8_t>(chunk_type));
+    scratch.UInt32(0);  // size, patched below
+    scratch.UInt32(token_.channel_id);
+    scratch.Raw(security_header);
+    scratch.UInt32(next_sequence_);
+    next_sequence_ = next_sequence_ >= Sequence_Wrap ? 1 : next_sequence_ + 1;
+    scratch.UInt32(request_id);
+    scratch.Raw(body);
+    scratch.Patch_UInt32(4, static_cast<std::uint32_t>(scratch.Size()));
+    Write_All(scratch.Bytes());
+}
+
+TBytes TSecure_Channel::Receive_Response(const char* type, std::uint32_t request_id)
+{
+    TBytes message;
+    for (;;) {
+        TChunk chunk = Receive_Chunk();
+        if (chunk.type != type) Break(status::BadTcpMessageTypeInvalid, "The server sent " + chunk.type + " instead of " + type);
+        std::size_t header_size = 0;
+        std::uint32_t sequence = 0;
+        std::uint32_t chunk_request = 0;
+        try {
+            TUa_Reader r(chunk.body);
+            const std::uint32_t channel_id = r.UInt32();
+            if (token_.channel_id != 0 && channel_id != token_.channel_id) {
+                Break(status::BadTcpSecureChannelUnknown, "The server answered on channel " + std::to_string(channel_id));
+            }
+            if (chunk.type == "OPN") {
+                r.String();       // security policy: None is all we ask for
+                r.Byte_String();  // sender certificate
+                r.Byte_String();  // receiver thumbprint
+            } else {
+                r.UInt32();  // token id: the old one stays valid a while after a renewal
+            }
+            sequence = r.UInt32();
+            chunk_request = r.UInt32();
+            header_size = r.Position();
+        } catch (const TDecode_Error& e) {
+            Break(status::BadDecodingError, e.what());
+        }
+
+        if (have_server_sequence_) {
+            const bool next = sequence == last_server_sequence_ + 1;
+            const bool wrapped = last_server_sequence_ > Sequence_Wrap && sequence < 1024;
+            if (!next && !wrapped) {
+                Break(status::BadSequenceNumberInvalid, "The server skipped from sequence number "
+                                                            + std::to_string(last_server_sequence_) + " to " + std::to_string(sequence));
+            }
+        }
+        last_server_sequence_ = sequence;
+        have_server_sequence_ = true;
+        if (chunk_request != request_id) {
+            Break(status::BadUnknownResponse, "The server answered request " + std::to_string(chunk_request) + " while "
+                                                  + std::to_string(request_id) + " was pending");
+        }
+
+        const std::span<const std::uint8_t> part = std::span<const std::uint8_t>(chunk.body).subspan(header_size);
+        if (chunk.chunk_type == 'A') {
+            TUa_Reader r(part);
+            std::uint32_t code = status::BadUnexpectedError;
+            std::string reason;
+            try {
+                code = r.Status_Code();
+                reason = r.String();
+            } catch (const TDecode_Error&) {
+                // An abort without a readable reason is still an abort.
+            }
+            throw TUa_Error(code, "The server aborted its response: " + Status_Text(code) + (reason.empty() ? "" : " " + reason));
+        }
+        if (chunk.chunk_type != 'C' && chunk.chunk_type != 'F') {
+            Break(status::BadTcpMessageTypeInvalid, std::string("The server sent a chunk of type ") + chunk.chunk_type);
+        }
+        if (part.size() > limits_.max_message_size - std::min<std::size_t>(message.size(), limits_.max_message_size)) {
+            Break(status::BadResponseTooLarge, "The server's response exceeds " + std::to_string(limits_.max_message_size) + " bytes");
+        }
+        message.insert(message.end(), part.begin(), part.end());
+        if (chunk.chunk_type == 'F') return message;
+    }
+}
+
+TSecure_Channel::TChunk TSecure_Channel::Receive_Chunk()
+{
+    std::uint8_t header[Message_Header];
+    Read_Exact(header, sizeof header);
+    TChunk chunk;
+    chunk.type.assign(reinterpret_cast<const char*>(header), 3);
+    chunk.chunk_type = static_cast<char>(header[3]);
+    const std::uint32_t size = static_cast<std::uint32_t>(header[4]) | (static_cast<std::uint32_t>(header[5]) << 8)
+                               | (static_cast<std::uint32_t>(header[6]) << 16) | (static_cast<std::uint32_t>(header[7]) << 24);
+    const bool known = chunk.type == "ACK" || chunk.type == "ERR" || chunk.type == "MSG" || chunk.type == "OPN" || chunk.type == "CLO";
+    if (!known) Break(status::BadTcpMessageTypeInvalid, "The server sent something that is not OPC UA");
+    if (size < Message_Header || size > limits_.receive_buffer_size) {
+        Break(status::BadTcpMessageTooLarge, "The server sent a chunk of " + std::to_string(size) + " bytes");
+    }
+    chunk.body.resize(size - Message_Header);
+    Read_Exact(chunk.body.data(), chunk.body.size());
+
+    if (chunk.type == "ERR") {
+        std::uint32_t code = status::BadCommunicationError;
+        std::string reason;
+        try {
+            TUa_Reader r(chunk.body);
+            code = r.Status_Code();
+            reason = r.String();
+        } catch (const TDecode_Error&) {
+            // The status alone says enough.
+        }
+        Break(code, "The server reported an error: " + Status_Text(code) + (reason.empty() ? "" : " " + reason));
+    }
+    return chunk;
+}
+
+void TSecure_Channel::Read_Exact(std::uint8_t* into, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t got = ::recv(fd_, into, count, 0);
+        if (got > 0) {
+            into += got;
+            count -= static_cast<std::size_t>(got);
+        } else if (got == 0) {
+            Break(status::BadConnectionClosed, "The server closed the connection");
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!Wait(fd_, POLLIN, deadline_)) {
+                Break(status::BadTimeout, "The server did not answer within " + Seconds(limits_.request_timeout));
+            }
+        } else if (errno != EINTR) {
+            Break(status::BadCommunicationError, std::string("Cannot receive from the server: ") + std::strerror(errno));
+        }
+    }
+}
+
+void TSecure_Channel::Write_All(std::span<const std::uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(sent));
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!Wait(fd_, POLLOUT, deadline_)) {
+                Break(status::BadTimeout, "The server took no data within " + Seconds(limits_.request_timeout));
+            }
+        } else if (errno != EINTR) {
+            Break(status::BadCommunicationError, std::string("Cannot send to the server: ") + std::strerror(errno));
+        }
+    }
+}
+
+void TSecure_Channel::Break(std::uint32_t code, const std::string& message)
+{
+    broken_ = true;
+    Disconnect();
+    throw TUa_Error(code, message);
+}
+
+void TSecure_Channel::Disconnect() noexcept
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+}  // namespace lantrov::opcua_search

@@ -1,0 +1,105 @@
+#pragma once
+
+// opc.tcp: one TCP connection, the Hello/Acknowledge handshake, message
+// chunks in both directions, and a secure channel with security policy
+// None on top. Blocking, one request at a time, every wait bounded.
+
+#include "opcua_search/ua_binary.h"
+#include "opcua_search/ua_services.h"
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lantrov::opcua_search {
+
+struct TEndpoint_Url {
+    std::string host;  // without the brackets of an IPv6 literal
+    std::uint16_t port = 4840;
+    std::string path;  // from the first "/" on, may be empty
+};
+
+// Splits "opc.tcp://host[:port][/path]"; the host may be a name, an IPv4
+// address or a bracketed IPv6 address. Anything else throws a TUa_Error.
+TEndpoint_Url Parse_Endpoint_Url(std::string_view url);
+
+struct TTransport_Limits {
+    std::chrono::milliseconds connect_timeout{5000};
+    std::chrono::milliseconds request_timeout{10000};  // from sending a request to its whole response
+    std::uint32_t receive_buffer_size = 65536;         // the largest chunk accepted
+    std::uint32_t send_buffer_size = 65536;            // the largest chunk sent
+    std::uint32_t max_message_size = 8u << 20;         // the largest response accepted
+    std::uint32_t requested_lifetime_ms = 600000;      // of a security token
+};
+
+// What the handshake settled.
+struct TNegotiated {
+    std::uint32_t send_chunk_size = 0;     // our chunks are at most this long
+    std::uint32_t receive_chunk_size = 0;  // the server's are at most this long
+    std::uint32_t max_request_size = 0;    // the server's limit on a request body, 0 none
+    std::uint32_t max_request_chunks = 0;  // and on its chunks, 0 none
+};
+
+class TSecure_Channel {
+public:
+    explicit TSecure_Channel(TTransport_Limits limits = {});
+    ~TSecure_Channel();
+    TSecure_Channel(const TSecure_Channel&) = delete;
+    TSecure_Channel& operator=(const TSecure_Channel&) = delete;
+
+    // Connects, says Hello, and opens the secure channel. Throws a TUa_Error.
+    void Open(std::string_view endpoint_url);
+
+    // Sends one request (a message body from ua_services) and returns the
+    // body of its response. Renews the security token first once 75 % of its
+    // lifetime has passed. A time-out, a broken connection or an error from
+    // the server's transport leaves the channel unusable; an aborted
+    // response or an oversized request does not.
+    TBytes Request(std::span<const std::uint8_t> body);
+
+    // Sends CloseSecureChannel and closes the connection; never throws.
+    void Close() noexcept;
+
+    bool Is_Open() const { return fd_ >= 0 && !broken_; }
+
+    // The session's limit on a request body, 0 for none.
+    void Set_Max_Request_Size(std::uint32_t size) { session_max_request_size_ = size; }
+
+    const TChannel_Security_Token& Token() const { return token_; }
+    const TNegotiated& Negotiated() const { return negotiated_; }
+    std::uint32_t Token_Renewals() const { return renewals_; }
+
+private:
+    struct TChunk;
+
+    void Connect(const TEndpoint_Url& url);
+    void Hello(std::string_view endpoint_url);
+    void Open_Channel(TToken_Request request_type);
+    void Send_Chunk(const char* type, char chunk_type, std::span<const std::uint8_t> security_header,
+                    std::uint32_t request_id, std::span<const std::uint8_t> body, TUa_Writer& scratch);
+    TBytes Receive_Response(const char* type, std::uint32_t request_id);
+    TChunk Receive_Chunk();
+    void Read_Exact(std::uint8_t* into, std::size_t count);
+    void Write_All(std::span<const std::uint8_t> bytes);
+    [[noreturn]] void Break(std::uint32_t status, const std::string& message);
+    void Disconnect() noexcept;
+
+    TTransport_Limits limits_;
+    std::string url_;
+    int fd_ = -1;
+    bool broken_ = false;
+    std::chrono::steady_clock::time_point deadline_{};
+    TNegotiated negotiated_;
+    std::uint32_t session_max_request_size_ = 0;
+    TChannel_Security_Token token_;
+    std::chrono::steady_clock::time_point token_received_{};
+    std::uint32_t renewals_ = 0;
+    std::uint32_t next_sequence_ = 1;
+    std::uint32_t next_request_id_ = 1;
+    std::uint32_t last_server_sequence_ = 0;
+    bool have_server_sequence_ = false;
+};
+
+}  // namespace lantrov::opcua_search

@@ -1,0 +1,116 @@
+#pragma once
+
+// The node-opcua test server of tests/peers, started on 127.0.0.1 with a
+// free port and its own PKI folder, stopped with SIGTERM.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace lantrov::test {
+
+class TOpcua_Peer {
+public:
+    // Starts the server and waits up to a minute for its "READY" line.
+    // Empty when it runs; otherwise why it does not.
+    std::string Start(const std::string& pki_dir, int big_folder_size = 100)
+    {
+        const std::filesystem::path peers = std::filesystem::path(LANTROV_SOURCE_DIR) / "tests" / "peers";
+        if (!std::filesystem::exists(peers / "node_modules" / "node-opcua")) return "node-opcua is not installed in tests/peers";
+        port_ = Free_Port();
+        const std::string script = (peers / "opcua_server.js").string();
+        const std::string port = std::to_string(port_);
+        const std::string big = std::to_string(big_folder_size);
+        const std::string log = pki_dir + "/server.log";
+        std::filesystem::create_directories(pki_dir);
+        std::vector<char*> argv{const_cast<char*>("node"), const_cast<char*>(script.c_str()), const_cast<char*>("--port"),
+                                const_cast<char*>(port.c_str()), const_cast<char*>("--pki"), const_cast<char*>(pki_dir.c_str()),
+                                const_cast<char*>("--big"), const_cast<char*>(big.c_str()), nullptr};
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return "no pipe";
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        ::posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int spawned = ::posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            ::close(out[0]);
+            pid_ = -1;
+            return "node cannot be started";
+        }
+        const std::string ready = "READY " + port;
+        std::string seen;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (seen.find(ready) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd watch{out[0], POLLIN, 0};
+            if (::poll(&watch, 1, 500) <= 0) continue;
+            char buffer[256];
+            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            seen.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(out[0]);
+        if (seen.find(ready) == std::string::npos) {
+            Stop();
+            return "the OPC UA test server did not start; see " + log;
+        }
+        return {};
+    }
+
+    ~TOpcua_Peer() { Stop(); }
+
+    void Stop()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 50; ++i) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    int Port() const { return port_; }
+    std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    static int Free_Port()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(fd);
+        return ntohs(address.sin_port);
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace lantrov::test

@@ -1,0 +1,168 @@
+// The browsing library through its C interface, against the node-opcua test server.
+#include "opcua/enumerations.h"
+#include "opcua/node_id_text.h"
+#include "opcua_search/opcua_search_api.h"
+#include "opcua_peer.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace lantrov::opcua_search {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Big_Folder_Size = 2000;
+
+// One expected variable, as the server itself lists them.
+struct Expected {
+    std::string node;  // as Node_ID_Text gives it, with its namespace in front
+    std::string data_type;
+    int access_level = 0;
+    std::string display_name;
+};
+
+// expected.json of the peer, turned into lines by node itself.
+std::map<std::string, Expected> Read_Expected(const std::string& file)
+{
+    const std::string script =
+        "const e=require(process.argv[1]);"
+        "for(const v of e.variables){"
+        "let id=String(v.id);"
+        "if(v.idType==='guid')id=id.toUpperCase();"
+        "if(v.idType==='opaque')id=Buffer.from(id,'hex').toString('latin1').split('\\0')[0];"
+        "const t={numeric:0,string:3,guid:4,opaque:5}[v.idType];"
+        "process.stdout.write([v.ns,t,Buffer.from(id,'utf8').toString('hex'),v.dataType,v.accessLevel,"
+        "Buffer.from(v.displayName,'utf8').toString('hex')].join('\\t')+'\\n');}";
+    const std::string command = "node -e \"" + script + "\" " + file;
+    std::map<std::string, Expected> expected;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return expected;
+    char line[65536];
+    const auto unhex = [](const std::string& hex) {
+        std::string bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    };
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::istringstream fields(line);
+        std::string ns, type, id, data_type, access, name;
+        std::getline(fields, ns, '\t');
+        std::getline(fields, type, '\t');
+        std::getline(fields, id, '\t');
+        std::getline(fields, data_type, '\t');
+        std::getline(fields, access, '\t');
+        std::getline(fields, name, '\n');
+        // A byte string comes as one character per byte, as Node_ID_Text gives it:
+        // the record's texts end at their first zero byte.
+        const std::string text = unhex(id);
+        const int built_in = std::stoi(data_type);
+        const std::string key = ns + "|" + type + "|" + text;
+        expected[key] = {key, built_in >= 1 && built_in <= 15 ? opcua::Var_Type_Name(built_in - 1) : "",
+                         std::stoi(access), unhex(name)};
+    }
+    ::pclose(pipe);
+    return expected;
+}
+
+opcua_server_to_discover Server(const char* url, int auth = 0, const char* user = "", const char* password = "")
+{
+    return {url, auth, user, password, "", "", 0, 0};
+}
+
+class Opcua_Search_Peer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pki_ = std::make_unique<test::Temp_Dir>();
+        peer_ = std::make_unique<test::TOpcua_Peer>();
+        problem_ = peer_->Start(pki_->Path(), Big_Folder_Size);
+    }
+    static void TearDownTestSuite()
+    {
+        peer_.reset();
+        pki_.reset();
+    }
+    void SetUp() override
+    {
+        // On CI the peer is installed by the install script: its absence is a failure there.
+        if (!problem_.empty() && std::getenv("CI")) FAIL() << problem_;
+        if (!problem_.empty()) GTEST_SKIP() << problem_;
+    }
+
+    static inline std::unique_ptr<test::Temp_Dir> pki_;
+    static inline std::unique_ptr<test::TOpcua_Peer> peer_;
+    static inline std::string problem_;
+};
+
+TEST_F(Opcua_Search_Peer, EveryVariableOnceWithItsIdentifierTypeAndAccess)
+{
+    const std::map<std::string, Expected> expected = Read_Expected(*pki_ / "expected.json");
+    ASSERT_GT(expected.size(), static_cast<std::size_t>(Big_Folder_Size));
+
+    const std::string url = peer_->Url();
+    for (const auto& [auth, user, password] :
+         {std::tuple{0, "", ""}, std::tuple{1, "operator", "secret"}}) {
+        const std::int32_t n = opcua_client_begin(Server(url.c_str(), auth, user, password));
+        ASSERT_EQ(n, static_cast<std::int32_t>(expected.size())) << "authorization " << auth;
+
+        std::map<std::string, int> seen;
+        int mismatches = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            opcua_structure record{};
+            ASSERT_EQ(opcua_return_variable(&record, i), 0);
+            const std::string key = std::to_string(record.nameSpaceIndex) + "|" +
+                                    std::to_string(record.identifierType) + "|" + opcua::Node_ID_Text(record);
+            ++seen[key];
+            const auto wanted = expected.find(key);
+            if (wanted == expected.end()) {
+                if (++mismatches < 5) ADD_FAILURE() << "not expected: " << key;
+                continue;
+            }
+            const std::string type = opcua::Var_Type_Name(record.dataType);
+            if (type != wanted->second.data_type || record.accessLevel != wanted->second.access_level ||
+                std::string(record.displayName) != wanted->second.display_name) {
+                if (++mismatches < 5) {
+                    ADD_FAILURE() << key << ": type \"" << type << "\" access " << int(record.accessLevel) << " name \""
+                                  << record.displayName << "\"; expected \"" << wanted->second.data_type << "\" "
+                                  << wanted->second.access_level << " \"" << wanted->second.display_name << "\"";
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << key << " reported more than once";
+    }
+    opcua_structure record{};
+    EXPECT_EQ(opcua_return_variable(&record, -1), -1);
+    EXPECT_EQ(opcua_return_variable(nullptr, 0), -1);
+}
+
+TEST_F(Opcua_Search_Peer, RefusalsGiveNothing)
+{
+    const std::string url = peer_->Url();
+    const struct {
+        const char* name;
+        opcua_server_to_discover server;
+    } cases[] = {
+        {"wrong password", Server(url.c_str(), 1, "operator", "wrong")},
+        {"unknown user", Server(url.c_str(), 1, "nobody", "secret")},
+        {"certificate logon", Server(url.c_str(), 2)},
+        {"signed channel", {url.c_str(), 0, "", "", "", "", 1, 3}},
+        {"no address", Server("")},
+    };
+    for (const auto& c : cases) {
+        const auto start = Clock::now();
+        EXPECT_LE(opcua_client_begin(c.server), 0) << c.name;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(15)) << c.name;
+        opcua_structure record{};
+        EXPECT_EQ(opcua_return_variable(&record, 0), -1) << c.name << ": nothing kept from before";
+    }
+}
+
+}  // namespace
+}  // namespace lantrov::opcua_search

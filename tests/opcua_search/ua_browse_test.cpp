@@ -1,0 +1,191 @@
+#include "opcua_search/ua_browse.h"
+
+#include "opcua_search/ua_status.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace lantrov::opcua_search {
+namespace {
+
+// A small address space held in memory, answering as a server with tight
+// limits would: few references per answer, few continuation points.
+class Address_Space : public TBrowse_Services {
+public:
+    struct Node {
+        std::uint32_t node_class = node_class::Object;
+        std::string name;
+        TNode_Id data_type;
+        std::uint8_t access_level = 0;
+        std::vector<TNode_Id> children;
+    };
+
+    std::map<TNode_Id, Node> nodes;
+    std::map<TNode_Id, TNode_Id> supertype;
+    std::size_t references_per_answer = 3;
+    std::size_t continuation_points = 2;
+    bool lose_next_continuation_point = false;
+    int requests = 0;
+    std::size_t largest_request = 0;
+
+    TNode_Id Add(TNode_Id parent, TNode_Id id, std::uint32_t node_class, std::string name,
+                 TNode_Id data_type = {}, std::uint8_t access = 0)
+    {
+        nodes[id] = {node_class, std::move(name), std::move(data_type), access, {}};
+        nodes[parent].children.push_back(id);
+        return id;
+    }
+
+    std::vector<TBrowse_Result> Browse(const std::vector<TBrowse_Description>& batch) override
+    {
+        Count(batch.size());
+        std::vector<TBrowse_Result> results;
+        std::size_t points_given = 0;
+        for (const TBrowse_Description& description : batch) {
+            if (description.direction == TBrowse_Direction::Inverse) {
+                TBrowse_Result result;
+                if (const auto up = supertype.find(description.node_id); up != supertype.end()) {
+                    result.references.push_back(Reference_To(up->second));
+                }
+                results.push_back(std::move(result));
+                continue;
+            }
+            results.push_back(Answer(description.node_id, 0, points_given));
+        }
+        return results;
+    }
+
+    std::vector<TBrowse_Result> Browse_Next(const std::vector<std::string>& points, bool) override
+    {
+        Count(points.size());
+        std::vector<TBrowse_Result> results;
+        std::size_t points_given = 0;
+        for (const std::string& point : points) {
+            if (lose_next_continuation_point) {
+                lose_next_continuation_point = false;
+                results.push_back({status::BadContinuationPointInvalid, "", {}});
+                continue;
+            }
+            const auto separator = point.find('|');
+            const TNode_Id owner = TNode_Id::Numeric(static_cast<std::uint32_t>(std::stoul(point.substr(0, separator))),
+                                                     static_cast<std::uint16_t>(1));
+            results.push_back(Answer(owner, std::stoul(point.substr(separator + 1)), points_given));
+        }
+        return results;
+    }
+
+    std::vector<TData_Value> Read(const std::vector<TRead_Value_Id>& items) override
+    {
+        Count(items.size());
+        std::vector<TData_Value> values;
+        for (const TRead_Value_Id& item : items) {
+            const Node& node = nodes.at(item.node_id);
+            TData_Value value;
+            if (item.attribute_id == attribute::Data_Type) {
+                value.value = TVariant::Scalar_Of(TBuilt_In::NodeId, TBox<TNode_Id>(node.data_type));
+            } else {
+                value.value = TVariant::Scalar_Of(TBuilt_In::Byte, std::uint64_t{node.access_level});
+            }
+            values.push_back(std::move(value));
+        }
+        return values;
+    }
+
+private:
+    void Count(std::size_t size)
+    {
+        ++requests;
+        largest_request = std::max(largest_request, size);
+    }
+
+    TReference_Description Reference_To(const TNode_Id& target)
+    {
+        TReference_Description reference;
+        reference.node_id.node_id = target;
+        const auto node = nodes.find(target);
+        if (node != nodes.end()) {
+            reference.node_class = node->second.node_class;
+            reference.display_name.text = node->second.name;
+        }
+        return reference;
+    }
+
+    // The references of `owner` from `start` on, at most references_per_answer of them.
+    TBrowse_Result Answer(const TNode_Id& owner, std::size_t start, std::size_t& points_given)
+    {
+        TBrowse_Result result;
+        const std::vector<TNode_Id>& children = nodes[owner].children;
+        const std::size_t end = std::min(children.size(), start + references_per_answer);
+        if (end < children.size()) {
+            if (points_given == continuation_points) return {status::BadNoContinuationPoints, "", {}};
+            ++points_given;
+            result.continuation_point = std::to_string(owner.numeric) + "|" + std::to_string(end);
+        }
+        for (std::size_t i = start; i < end; ++i) result.references.push_back(Reference_To(children[i]));
+        return result;
+    }
+};
+
+TNode_Id Id(std::uint32_t n)
+{
+    return TNode_Id::Numeric(n, 1);
+}
+
+std::map<std::string, TFound_Variable> By_Name(const std::vector<TFound_Variable>& found)
+{
+    std::map<std::string, TFound_Variable> by_name;
+    for (const TFound_Variable& v : found) EXPECT_TRUE(by_name.emplace(v.display_name, v).second) << v.display_name;
+    return by_name;
+}
+
+TEST(Browse_Variables, FindsEveryVariableOnceThroughLoopsAndContinuationPoints)
+{
+    Address_Space space;
+    const TNode_Id objects = TNode_Id::Numeric(node::Objects_Folder);
+    space.nodes[objects] = {node_class::Object, "Objects", {}, 0, {}};
+    const TNode_Id folder = space.Add(objects, Id(1), node_class::Object, "Plant");
+    const TNode_Id inner = space.Add(folder, Id(2), node_class::Object, "Line");
+    space.nodes[inner].children.push_back(folder);  // a loop back up
+    for (std::uint32_t n = 0; n < 20; ++n) {
+        space.Add(inner, Id(100 + n), node_class::Variable, "Tag" + std::to_string(n), TNode_Id::Numeric(4), 3);
+    }
+    const TNode_Id parent_variable =
+        space.Add(folder, Id(3), node_class::Variable, "Level", TNode_Id::Numeric(11), 1);
+    space.Add(parent_variable, Id(4), node_class::Variable, "EURange", TNode_Id::Numeric(22), 1);
+    space.Add(folder, Id(5), node_class::Method, "Reset");
+    space.Add(Id(5), Id(6), node_class::Variable, "InputArguments", TNode_Id::Numeric(296), 1);
+    // Duration is a Double; a custom enumeration climbs to Enumeration; Argument is a Structure.
+    space.Add(folder, Id(7), node_class::Variable, "Period", TNode_Id::Numeric(290), 2);
+    space.Add(folder, Id(8), node_class::Variable, "Mode", TNode_Id::Numeric(3000, 1), 3);
+    space.supertype[TNode_Id::Numeric(290)] = TNode_Id::Numeric(11);
+    space.supertype[TNode_Id::Numeric(3000, 1)] = TNode_Id::Numeric(29);
+    space.supertype[TNode_Id::Numeric(296)] = TNode_Id::Numeric(22);
+    space.lose_next_continuation_point = true;
+
+    const std::vector<TFound_Variable> found =
+        Browse_Variables(space, {4, 6}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    const auto by_name = By_Name(found);
+    EXPECT_EQ(by_name.size(), 25u);
+    EXPECT_EQ(by_name.at("Tag7").data_type, 3) << "Int16";
+    EXPECT_EQ(by_name.at("Tag7").access_level, 3);
+    EXPECT_EQ(by_name.at("Level").data_type, 10) << "Double";
+    EXPECT_EQ(by_name.at("EURange").data_type, 21) << "a structure is no built-in type of 1 to 15";
+    EXPECT_EQ(by_name.at("InputArguments").data_type, 21);
+    EXPECT_EQ(by_name.at("Period").data_type, 10) << "Duration is a Double";
+    EXPECT_EQ(by_name.at("Mode").data_type, 5) << "an enumeration is an Int32";
+    EXPECT_EQ(by_name.at("Period").access_level, 2);
+    EXPECT_LE(space.largest_request, 6u) << "no request carries more nodes than the server allows";
+}
+
+TEST(Browse_Variables, DeadlineEndsTheBrowse)
+{
+    Address_Space space;
+    space.nodes[TNode_Id::Numeric(node::Objects_Folder)] = {};
+    EXPECT_THROW(Browse_Variables(space, {10, 10}, std::chrono::steady_clock::now() - std::chrono::seconds(1)),
+                 std::runtime_error);
+}
+
+}  // namespace
+}  // namespace lantrov::opcua_search
