@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -161,6 +166,57 @@ TEST_F(Opcua_Search_Peer, RefusalsGiveNothing)
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(15)) << c.name;
         opcua_structure record{};
         EXPECT_EQ(opcua_return_variable(&record, 0), -1) << c.name << ": nothing kept from before";
+    }
+}
+
+// A listening socket on 127.0.0.1 that never answers: connections are taken
+// into its backlog and left alone.
+class Silent_Listener {
+public:
+    Silent_Listener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 4);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Silent_Listener() { ::close(fd_); }
+    std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(Opcua_Search, UnreachableServersGiveNothingWithinTheLimits)
+{
+    Silent_Listener silent;
+    std::string closed_url;
+    {
+        Silent_Listener gone;  // its port is closed again when it ends
+        closed_url = gone.Url();
+    }
+    const std::string silent_url = silent.Url();
+    const struct {
+        const char* name;
+        std::string url;
+        std::chrono::seconds limit;
+    } cases[] = {
+        {"closed port", closed_url, std::chrono::seconds(6)},
+        {"listener that never answers", silent_url, std::chrono::seconds(25)},
+        {"not an opc.tcp address", "http://127.0.0.1:80/", std::chrono::seconds(2)},
+        {"garbage address", "opc.tcp://", std::chrono::seconds(2)},
+    };
+    for (const auto& c : cases) {
+        const auto start = Clock::now();
+        EXPECT_LE(opcua_client_begin(Server(c.url.c_str())), 0) << c.name;
+        EXPECT_LT(Clock::now() - start, c.limit) << c.name;
     }
 }
 
