@@ -13,7 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -111,6 +117,36 @@ private:
 
     pid_t pid_ = -1;
     int port_ = 0;
+};
+
+// One test server for a whole test suite, with `Big_Folder_Size` variables in
+// its Big folder. Its tests are skipped when it cannot start, except on CI,
+// where the install script provides it and its absence is a failure.
+template <int Big_Folder_Size>
+class TPeer_Suite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pki_ = std::make_unique<Temp_Dir>();
+        peer_ = std::make_unique<TOpcua_Peer>();
+        problem_ = peer_->Start(pki_->Path(), Big_Folder_Size);
+    }
+    static void TearDownTestSuite()
+    {
+        peer_.reset();
+        pki_.reset();
+    }
+    void SetUp() override
+    {
+        if (!problem_.empty() && std::getenv("CI")) FAIL() << problem_;
+        if (!problem_.empty()) GTEST_SKIP() << problem_;
+    }
+
+    static std::string Url() { return peer_->Url(); }
+
+    static inline std::unique_ptr<Temp_Dir> pki_;
+    static inline std::unique_ptr<TOpcua_Peer> peer_;
+    static inline std::string problem_;
 };
 
 }  // namespace lantrov::test

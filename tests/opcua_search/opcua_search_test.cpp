@@ -80,37 +80,14 @@ opcua_server_to_discover Server(const char* url, int auth = 0, const char* user 
     return {url, auth, user, password, "", "", 0, 0};
 }
 
-class Opcua_Search_Peer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        pki_ = std::make_unique<test::Temp_Dir>();
-        peer_ = std::make_unique<test::TOpcua_Peer>();
-        problem_ = peer_->Start(pki_->Path(), Big_Folder_Size);
-    }
-    static void TearDownTestSuite()
-    {
-        peer_.reset();
-        pki_.reset();
-    }
-    void SetUp() override
-    {
-        // On CI the peer is installed by the install script: its absence is a failure there.
-        if (!problem_.empty() && std::getenv("CI")) FAIL() << problem_;
-        if (!problem_.empty()) GTEST_SKIP() << problem_;
-    }
-
-    static inline std::unique_ptr<test::Temp_Dir> pki_;
-    static inline std::unique_ptr<test::TOpcua_Peer> peer_;
-    static inline std::string problem_;
-};
+class Opcua_Search_Peer : public test::TPeer_Suite<Big_Folder_Size> {};
 
 TEST_F(Opcua_Search_Peer, EveryVariableOnceWithItsIdentifierTypeAndAccess)
 {
     const std::map<std::string, Expected> expected = Read_Expected(*pki_ / "expected.json");
     ASSERT_GT(expected.size(), static_cast<std::size_t>(Big_Folder_Size));
 
-    const std::string url = peer_->Url();
+    const std::string url = Url();
     for (const auto& [auth, user, password] :
          {std::tuple{0, "", ""}, std::tuple{1, "operator", "secret"}}) {
         const std::int32_t n = opcua_client_begin(Server(url.c_str(), auth, user, password));
@@ -149,7 +126,7 @@ TEST_F(Opcua_Search_Peer, EveryVariableOnceWithItsIdentifierTypeAndAccess)
 
 TEST_F(Opcua_Search_Peer, RefusalsGiveNothing)
 {
-    const std::string url = peer_->Url();
+    const std::string url = Url();
     const struct {
         const char* name;
         opcua_server_to_discover server;

@@ -19,32 +19,7 @@ using namespace std::chrono_literals;
 constexpr int Big_Folder_Size = 100;
 
 // One node-opcua server for the whole suite.
-class Ua_Client_Peer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        pki_ = std::make_unique<test::Temp_Dir>();
-        peer_ = std::make_unique<test::TOpcua_Peer>();
-        skip_reason_ = peer_->Start(pki_->Path(), Big_Folder_Size);
-    }
-    static void TearDownTestSuite()
-    {
-        peer_.reset();
-        pki_.reset();
-    }
-    void SetUp() override
-    {
-        // On CI the peer is installed by the install script: its absence is a failure there.
-        if (!skip_reason_.empty() && std::getenv("CI")) FAIL() << skip_reason_;
-        if (!skip_reason_.empty()) GTEST_SKIP() << skip_reason_;
-    }
-
-    static std::string Url() { return peer_->Url(); }
-
-    static inline std::unique_ptr<test::Temp_Dir> pki_;
-    static inline std::unique_ptr<test::TOpcua_Peer> peer_;
-    static inline std::string skip_reason_;
-};
+class Ua_Client_Peer : public test::TPeer_Suite<Big_Folder_Size> {};
 
 TNode_Id Ns1(std::string_view id)
 {

@@ -1,5 +1,7 @@
 #include "opcua_search/ua_services.h"
 
+#include "hex_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,20 +11,7 @@
 namespace lantrov::opcua_search {
 namespace {
 
-TBytes Hex(std::string_view text)
-{
-    TBytes bytes;
-    std::string digits;
-    for (char c : text) {
-        if (c == ' ') continue;
-        digits += c;
-        if (digits.size() == 2) {
-            bytes.push_back(static_cast<std::uint8_t>(std::strtoul(digits.c_str(), nullptr, 16)));
-            digits.clear();
-        }
-    }
-    return bytes;
-}
+using test::Hex;
 
 // A response header with request handle 7 and the given service result.
 std::string Header(const char* result)
