@@ -1,5 +1,7 @@
 #include "opcua_search/ua_transport.h"
 
+#include "opcua_search/ua_resolve.h"
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -156,28 +158,20 @@ void TSecure_Channel::Connect(const TEndpoint_Url& url)
 {
     const auto deadline = TClock::now() + limits_.connect_timeout;
     const std::string where = url.host + ":" + std::to_string(url.port);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (const int error = ::getaddrinfo(url.host.c_str(), std::to_string(url.port).c_str(), &hints, &found); error != 0) {
-        throw TUa_Error(status::BadCommunicationError, "Cannot find the server " + url.host + ": " + ::gai_strerror(error));
-    }
+    const std::vector<TSocket_Address> addresses = Resolve(url.host, url.port, deadline);
     std::string failure = "no address";
-    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    for (const TSocket_Address& a : addresses) {
+        const int fd = ::socket(a.family, a.socket_type | SOCK_NONBLOCK | SOCK_CLOEXEC, a.protocol);
         if (fd < 0) {
             failure = std::strerror(errno);
             continue;
         }
         int error = 0;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a.address), a.length) != 0) {
             error = errno;
             if (error == EINPROGRESS) {
                 if (!Wait(fd, POLLOUT, deadline)) {
                     ::close(fd);
-                    ::freeaddrinfo(found);
                     throw TUa_Error(status::BadTimeout, "Cannot connect to " + where + " within " + Seconds(limits_.connect_timeout));
                 }
                 socklen_t length = sizeof error;
@@ -188,13 +182,11 @@ void TSecure_Channel::Connect(const TEndpoint_Url& url)
             const int on = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             fd_ = fd;
-            ::freeaddrinfo(found);
             return;
         }
         failure = std::strerror(error);
         ::close(fd);
     }
-    ::freeaddrinfo(found);
     throw TUa_Error(status::BadCommunicationError, "Cannot connect to " + where + ": " + failure);
 }
 
