@@ -38,8 +38,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent)
     Label12 = Fixed_Label(this, 240, 93, "");
 
     Label4 = new ui::Link_Label(this);
-    QString host = QString::fromUtf8(Web_Host().data(), static_cast<int>(Web_Host().size()));
-    Label4->Set_Link(QString::fromStdString(Home_Page_Url()), host.remove("http://").remove("https://"));
+    Label4->Set_Link(QString::fromStdString(Home_Page_Url()), QString::fromStdString(Web_Host_Caption()));
     // A long host name moves left rather than running past the box.
     Label4->move(std::min(316, 425 - 8 - Label4->width()), 131);
     connect(Label4, &QLabel::linkActivated, this, [](const QString& link) { ui::Open_Url(link); });

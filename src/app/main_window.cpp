@@ -83,8 +83,7 @@ TFZaroviriFirmWare::TFZaroviriFirmWare(TWorkspace& workspace, lang::String_Table
     L_Tarvello = new ui::Link_Label(this);
     L_Tarvello->move(565, 260);
     L_Tarvello->setCursor(Qt::PointingHandCursor);
-    QString host = QString::fromUtf8(Web_Host().data(), static_cast<int>(Web_Host().size()));
-    L_Tarvello->Set_Link(Text(Home_Page_Url()), host.remove("http://").remove("https://"));
+    L_Tarvello->Set_Link(Text(Home_Page_Url()), Text(Web_Host_Caption()));
     connect(L_Tarvello, &QLabel::linkActivated, this, [this](const QString&) { L_TarvelloClick(); });
 
     Timer_Update = new QTimer(this);

@@ -14,6 +14,15 @@ std::string_view Update_Server()
     return LANTROV_UPDATE_SERVER;
 }
 
+std::string Web_Host_Caption()
+{
+    std::string_view host = Web_Host();
+    for (std::string_view scheme : {"https://", "http://"}) {
+        if (host.starts_with(scheme)) host.remove_prefix(scheme.size());
+    }
+    return std::string(host);
+}
+
 std::string Download_Page_Url()
 {
     return std::string(Web_Host()) + "/Home/download/download.asp#" + Device_Order_Code;

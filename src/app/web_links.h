@@ -10,6 +10,9 @@ namespace lantrov::app {
 std::string_view Web_Host();
 std::string_view Update_Server();
 
+// The web host as the windows show it: without its "http://" or "https://".
+std::string Web_Host_Caption();
+
 // The download page, anchored at the device order code.
 std::string Download_Page_Url();
 

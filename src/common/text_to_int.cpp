@@ -25,7 +25,7 @@ std::size_t Hex_Prefix_Length(std::string_view text)
 }
 
 template <typename Signed>
-Signed Convert(std::string_view text, Signed default_value)
+std::optional<Signed> Convert(std::string_view text)
 {
     using Unsigned = std::make_unsigned_t<Signed>;
 
@@ -35,11 +35,11 @@ Signed Convert(std::string_view text, Signed default_value)
 
     if (const std::size_t prefix = Hex_Prefix_Length(text); prefix > 0) {
         const std::string_view digits = text.substr(prefix);
-        if (digits.empty() || digits.size() > 2 * sizeof(Signed)) return default_value;
+        if (digits.empty() || digits.size() > 2 * sizeof(Signed)) return std::nullopt;
         Unsigned pattern = 0;
         for (char c : digits) {
             const int v = Hex_Digit_Value(c);
-            if (v < 0) return default_value;
+            if (v < 0) return std::nullopt;
             pattern = static_cast<Unsigned>((pattern << 4) | static_cast<Unsigned>(v));
         }
         return static_cast<Signed>(pattern);
@@ -50,16 +50,16 @@ Signed Convert(std::string_view text, Signed default_value)
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    if (text.empty()) return default_value;
+    if (text.empty()) return std::nullopt;
 
     // The magnitude may reach 2^(bits-1) for a negative value; checking before
     // each step keeps runaway digit strings from overflowing.
     const Unsigned limit = static_cast<Unsigned>(std::numeric_limits<Signed>::max()) + (negative ? 1u : 0u);
     Unsigned magnitude = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return default_value;
+        if (c < '0' || c > '9') return std::nullopt;
         const auto digit = static_cast<Unsigned>(c - '0');
-        if (magnitude > (limit - digit) / 10) return default_value;
+        if (magnitude > (limit - digit) / 10) return std::nullopt;
         magnitude = magnitude * 10 + digit;
     }
     return negative ? static_cast<Signed>(Unsigned{0} - magnitude) : static_cast<Signed>(magnitude);
@@ -69,12 +69,17 @@ Signed Convert(std::string_view text, Signed default_value)
 
 std::int32_t Text_To_Int_Def(std::string_view text, std::int32_t default_value)
 {
-    return Convert<std::int32_t>(text, default_value);
+    return Convert<std::int32_t>(text).value_or(default_value);
+}
+
+std::optional<std::int32_t> Text_To_Int(std::string_view text)
+{
+    return Convert<std::int32_t>(text);
 }
 
 std::int64_t Text_To_Int64_Def(std::string_view text, std::int64_t default_value)
 {
-    return Convert<std::int64_t>(text, default_value);
+    return Convert<std::int64_t>(text).value_or(default_value);
 }
 
 }  // namespace lantrov

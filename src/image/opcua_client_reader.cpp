@@ -125,9 +125,7 @@ std::optional<std::int32_t> To_Int(std::string_view text)
         }
         if (i == text.size()) return digits_value;
     }
-    const std::int32_t value = Text_To_Int_Def(text, 0);
-    if (value != 0 || Text_To_Int_Def(text, 1) == 0) return value;
-    return std::nullopt;
+    return Text_To_Int(text);
 }
 
 // A numeric node identifier covers the whole unsigned 32-bit range. A

@@ -97,16 +97,6 @@ const Variable_Field Variable_Fields[] = {
 static_assert(std::size(Server_Fields) == 10);
 static_assert(std::size(Variable_Fields) == 19);
 
-// The value of an integer text, or nothing for a text that is not one.
-// Text_To_Int_Def gives its default only for such a text, so two different
-// defaults tell a real 0 from a failure.
-std::optional<std::int32_t> Integer_Value(std::string_view text)
-{
-    const std::int32_t value = Text_To_Int_Def(text, 0);
-    if (value != 0 || Text_To_Int_Def(text, 1) == 0) return value;
-    return std::nullopt;
-}
-
 // ---- Writing
 
 // pugixml reports a failed allocation by an empty handle or a false result,
@@ -233,7 +223,7 @@ struct Read_Variable_Field {
     }
     bool operator()(Name_Space_Index) const
     {
-        const std::optional<std::int32_t> value = Integer_Value(text);
+        const std::optional<std::int32_t> value = Text_To_Int(text);
         if (!value) return false;
         target.nameSpaceIndex = static_cast<std::uint16_t>(*value);
         return true;

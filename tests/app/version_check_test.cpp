@@ -1,5 +1,6 @@
 #include "app/version_check.h"
 
+#include "support/loopback.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -70,22 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         Conv_Case{"inner_blank", "VER. 1.0 1", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A port on 127.0.0.1 that was free a moment ago.
-int Free_Port()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-        port = ntohs(addr.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
+using test::Free_Port;
 
 bool Accepts_Connections(int port)
 {

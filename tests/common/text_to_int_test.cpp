@@ -70,6 +70,15 @@ TEST(Text_To_Int_Def, GivesTheCallersDefault)
     EXPECT_EQ(Text_To_Int_Def("-1", 1234), -1);
 }
 
+TEST(Text_To_Int, TellsZeroFromNotANumber)
+{
+    EXPECT_EQ(Text_To_Int("0"), 0);
+    EXPECT_EQ(Text_To_Int("$0"), 0);
+    EXPECT_EQ(Text_To_Int(" -12"), -12);
+    EXPECT_EQ(Text_To_Int(""), std::nullopt);
+    EXPECT_EQ(Text_To_Int("0 "), std::nullopt);
+}
+
 TEST(Text_To_Int64_Def, SixtyFourBitBounds)
 {
     EXPECT_EQ(Text_To_Int64_Def("4294967295", -7), 4294967295LL);

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/loopback.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -102,19 +103,6 @@ public:
     std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
 
 private:
-    static int Free_Port()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
-
     pid_t pid_ = -1;
     int port_ = 0;
 };

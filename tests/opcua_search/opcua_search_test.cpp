@@ -3,13 +3,11 @@
 #include "opcua/node_id_text.h"
 #include "opcua_search/opcua_search_api.h"
 #include "opcua_peer.h"
+#include "support/loopback.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -150,18 +148,7 @@ TEST_F(Opcua_Search_Peer, RefusalsGiveNothing)
 // into its backlog and left alone.
 class Silent_Listener {
 public:
-    Silent_Listener()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 4);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
+    Silent_Listener() { fd_ = test::Listen_On_Loopback(port_); }
     ~Silent_Listener() { ::close(fd_); }
     std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
     int Port() const { return port_; }

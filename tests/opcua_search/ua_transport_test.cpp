@@ -1,5 +1,7 @@
 #include "opcua_search/ua_transport.h"
 
+#include "support/loopback.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -200,15 +202,7 @@ class TFake_Server {
 public:
     explicit TFake_Server(std::function<void(TPeer&)> script)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = test::Listen_On_Loopback(port_);
         thread_ = std::thread([this, script = std::move(script)] {
             pollfd watch{listener_, POLLIN, 0};
             if (::poll(&watch, 1, 5000) <= 0) return;
@@ -231,7 +225,7 @@ public:
 
 private:
     int listener_ = -1;
-    std::uint16_t port_ = 0;
+    int port_ = 0;
     std::thread thread_;
 };
 
