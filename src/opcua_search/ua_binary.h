@@ -254,6 +254,8 @@ public:
     void String_Array(const std::vector<std::string>& items);
 
     void Patch_UInt32(std::size_t offset, std::uint32_t value);
+    // Empties the writer and keeps its storage for the next message.
+    void Clear() { out_.clear(); }
     std::size_t Size() const { return out_.size(); }
     const TBytes& Bytes() const { return out_; }
     TBytes Take() { return std::move(out_); }

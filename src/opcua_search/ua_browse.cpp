@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
-#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,7 +20,7 @@ constexpr std::int32_t No_Built_In = -1;
 
 void Check_Deadline(std::chrono::steady_clock::time_point deadline)
 {
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the browse took too long");
+    if (std::chrono::steady_clock::now() > deadline) throw TUa_Error(status::BadTimeout, "the browse took too long");
 }
 
 // The variable type code of a namespace-0 data type that ends the climb, or nothing to climb further.

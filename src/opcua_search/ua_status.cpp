@@ -1,6 +1,5 @@
 #include "opcua_search/ua_status.h"
 
-#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -9,51 +8,12 @@ namespace lantrov::opcua_search {
 namespace {
 
 // Names of the codes above, for messages; only the 16-bit sub-code counts.
-constexpr std::array<std::pair<std::uint32_t, const char*>, 43> Names{{
-    {status::Good, "Good"},
-    {status::BadUnexpectedError, "BadUnexpectedError"},
-    {status::BadInternalError, "BadInternalError"},
-    {status::BadCommunicationError, "BadCommunicationError"},
-    {status::BadEncodingError, "BadEncodingError"},
-    {status::BadDecodingError, "BadDecodingError"},
-    {status::BadEncodingLimitsExceeded, "BadEncodingLimitsExceeded"},
-    {status::BadUnknownResponse, "BadUnknownResponse"},
-    {status::BadTimeout, "BadTimeout"},
-    {status::BadServiceUnsupported, "BadServiceUnsupported"},
-    {status::BadTooManyOperations, "BadTooManyOperations"},
-    {status::BadCertificateInvalid, "BadCertificateInvalid"},
-    {status::BadSecurityChecksFailed, "BadSecurityChecksFailed"},
-    {status::BadUserAccessDenied, "BadUserAccessDenied"},
-    {status::BadIdentityTokenInvalid, "BadIdentityTokenInvalid"},
-    {status::BadIdentityTokenRejected, "BadIdentityTokenRejected"},
-    {status::BadSecureChannelIdInvalid, "BadSecureChannelIdInvalid"},
-    {status::BadSessionIdInvalid, "BadSessionIdInvalid"},
-    {status::BadSessionClosed, "BadSessionClosed"},
-    {status::BadSessionNotActivated, "BadSessionNotActivated"},
-    {status::BadNodeIdInvalid, "BadNodeIdInvalid"},
-    {status::BadNodeIdUnknown, "BadNodeIdUnknown"},
-    {status::BadAttributeIdInvalid, "BadAttributeIdInvalid"},
-    {status::BadNotReadable, "BadNotReadable"},
-    {status::BadNotSupported, "BadNotSupported"},
-    {status::BadContinuationPointInvalid, "BadContinuationPointInvalid"},
-    {status::BadNoContinuationPoints, "BadNoContinuationPoints"},
-    {status::BadSecurityModeRejected, "BadSecurityModeRejected"},
-    {status::BadSecurityPolicyRejected, "BadSecurityPolicyRejected"},
-    {status::BadTooManySessions, "BadTooManySessions"},
-    {status::BadTcpMessageTypeInvalid, "BadTcpMessageTypeInvalid"},
-    {status::BadTcpSecureChannelUnknown, "BadTcpSecureChannelUnknown"},
-    {status::BadTcpMessageTooLarge, "BadTcpMessageTooLarge"},
-    {status::BadTcpEndpointUrlInvalid, "BadTcpEndpointUrlInvalid"},
-    {status::BadRequestTimeout, "BadRequestTimeout"},
-    {status::BadSecureChannelClosed, "BadSecureChannelClosed"},
-    {status::BadSequenceNumberInvalid, "BadSequenceNumberInvalid"},
-    {status::BadConnectionRejected, "BadConnectionRejected"},
-    {status::BadConnectionClosed, "BadConnectionClosed"},
-    {status::BadRequestTooLarge, "BadRequestTooLarge"},
-    {status::BadResponseTooLarge, "BadResponseTooLarge"},
-    {status::BadProtocolVersionUnsupported, "BadProtocolVersionUnsupported"},
+constexpr std::pair<std::uint32_t, const char*> Names[] = {
+#define LANTROV_UA_STATUS_NAME(name, value) {value, #name},
+    LANTROV_UA_STATUS_CODES(LANTROV_UA_STATUS_NAME)
+#undef LANTROV_UA_STATUS_NAME
     {0x80000000u, "Bad"},
-}};
+};
 
 }  // namespace
 

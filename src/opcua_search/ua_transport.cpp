@@ -312,7 +312,7 @@ void TSecure_Channel::Close() noexcept
 void TSecure_Channel::Send_Chunk(const char* type, char chunk_type, std::span<const std::uint8_t> security_header,
                                  std::uint32_t request_id, std::span<const std::uint8_t> body, TUa_Writer& scratch)
 {
-    scratch = TUa_Writer();
+    scratch.Clear();
     scratch.Raw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(type), 3));
     scratch.Byte(static_cast<std::uint8_t>(chunk_type));
     scratch.UInt32(0);  // size, patched below
