@@ -10,9 +10,9 @@ namespace lantrov::image {
 
 namespace {
 
-void Save_Bank(const std::string& path, const std::vector<std::uint8_t>& buffer, std::size_t length)
+std::string_view Bank_Bytes(const std::vector<std::uint8_t>& buffer, std::size_t length)
 {
-    Write_File_Atomically(path, std::string_view(reinterpret_cast<const char*>(buffer.data()), length));
+    return std::string_view(reinterpret_cast<const char*>(buffer.data()), length);
 }
 
 }  // namespace
@@ -43,8 +43,9 @@ void Save_Banks(const TCompile_State& state, const std::string& project_dir)
 {
     if (state.bank1_length != Parameter_Block_Size) throw Error("There are no compiled banks to save.");
     const std::string bin_dir = Join_Path(project_dir, "bin");
-    Save_Bank(Join_Path(bin_dir, "bank1.bin"), state.bank1_buffer, state.bank1_length);
-    Save_Bank(Join_Path(bin_dir, "bank2.bin"), state.bank2_buffer, state.bank2_length);
+    // Both files are replaced together, so the device never gets a new bank 1 with an old bank 2.
+    Write_Files_Atomically({{Join_Path(bin_dir, "bank1.bin"), Bank_Bytes(state.bank1_buffer, state.bank1_length)},
+                            {Join_Path(bin_dir, "bank2.bin"), Bank_Bytes(state.bank2_buffer, state.bank2_length)}});
 }
 
 }  // namespace lantrov::image

@@ -27,8 +27,9 @@ struct TCompile_State {
 // way the banks of the previous compile stay in `state`.
 void Compile_Banks(TCompile_State& state, const std::string& par_gen_file, const std::string& opc_ua_client_file);
 
-// Writes "bin/bank1.bin" and "bin/bank2.bin" in the project folder, each
-// atomically. A file that cannot be written throws an Error naming it.
+// Writes "bin/bank1.bin" and "bin/bank2.bin" in the project folder as a pair:
+// either both are replaced or neither is. A file that cannot be written throws
+// an Error naming it.
 void Save_Banks(const TCompile_State& state, const std::string& project_dir);
 
 }  // namespace lantrov::image

@@ -60,6 +60,66 @@ TEST(Write_File_Atomically, FailureNamesThePathAndKeepsTheOldFile)
     EXPECT_EQ(Entries_In(dir.Path()), 1u) << "the temporary file is removed";
 }
 
+TEST(Write_File_Atomically, FollowsSymbolicLinksAndKeepsThem)
+{
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_directory(dir / "links");
+    Write_Bytes(dir / "real/ParGen.xml", "old");
+    // links/ParGen.xml -> chain -> ../real/ParGen.xml, both relative to the link's own folder.
+    std::filesystem::create_symlink("../real/ParGen.xml", dir / "links/chain");
+    std::filesystem::create_symlink("chain", dir / "links/ParGen.xml");
+
+    Write_File_Atomically(dir / "links/ParGen.xml", "new");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "links/ParGen.xml"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "links/chain"));
+    EXPECT_EQ(Read_Bytes(dir / "real/ParGen.xml"), "new");
+    EXPECT_EQ(Entries_In(dir / "real"), 1u);
+    EXPECT_EQ(Entries_In(dir / "links"), 2u);
+
+    // A link to a file not there yet creates that file.
+    std::filesystem::create_symlink("../real/bank1.bin", dir / "links/bank1.bin");
+    Write_File_Atomically(dir / "links/bank1.bin", "b1");
+    EXPECT_EQ(Read_Bytes(dir / "real/bank1.bin"), "b1");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "links/bank1.bin"));
+}
+
+TEST(Write_File_Atomically, RefusesAFileWithoutWritePermission)
+{
+    // No write permission bit at all: refused for every user, root included.
+    Temp_Dir dir;
+    const std::string path = dir / "bank1.bin";
+    Write_Bytes(path, "old");
+    ::chmod(path.c_str(), 0444);
+    try {
+        Write_File_Atomically(path, "new");
+        FAIL() << "a read-only file was replaced";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Permission denied"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Read_Bytes(path), "old");
+    EXPECT_EQ(Entries_In(dir.Path()), 1u);
+}
+
+TEST(Write_Files_Atomically, ReplacesNothingWhenOneFileFails)
+{
+    Temp_Dir dir;
+    Write_Bytes(dir / "bank1.bin", "old 1");
+    std::filesystem::create_directory(dir / "bank2.bin");
+    const std::string new_1 = "new 1";
+    const std::string new_2 = "new 2";
+    EXPECT_THROW(Write_Files_Atomically({{dir / "bank1.bin", new_1}, {dir / "bank2.bin", new_2}}), Error);
+    EXPECT_EQ(Read_Bytes(dir / "bank1.bin"), "old 1");
+    EXPECT_EQ(Entries_In(dir.Path()), 2u) << "the temporary files are removed";
+
+    std::filesystem::remove(dir / "bank2.bin");
+    Write_Files_Atomically({{dir / "bank1.bin", new_1}, {dir / "bank2.bin", new_2}});
+    EXPECT_EQ(Read_Bytes(dir / "bank1.bin"), "new 1");
+    EXPECT_EQ(Read_Bytes(dir / "bank2.bin"), "new 2");
+}
+
 TEST(Read_File, ReadsBytesAndReportsMissingFiles)
 {
     Temp_Dir dir;

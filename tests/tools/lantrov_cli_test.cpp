@@ -112,6 +112,32 @@ TEST(Lantrov_Cli, FailuresSayWhyAndWriteNothing)
     }
 }
 
+TEST(Lantrov_Cli, CompileReplacesBothBanksOrNeither)
+{
+    test::Temp_Dir dir;
+    const std::string project = Make_Project(dir, "0");
+    ASSERT_EQ(Cli("compile " + Quoted(project)).status, 0);
+    const std::string bank1 = test::Read_Bytes(project + "/bin/bank1.bin");
+    Make_Project(dir, "0", "11");  // a new address: the next bank 1 differs
+
+    // bank2.bin cannot be written: bank 1 stays the one that matches the old bank 2.
+    fs::remove(project + "/bin/bank2.bin");
+    fs::create_directory(project + "/bin/bank2.bin");
+    const Cli_Run blocked = Cli("compile " + Quoted(project));
+    EXPECT_EQ(blocked.status, 1) << blocked.output;
+    EXPECT_NE(blocked.output.find("bank2.bin"), std::string::npos) << blocked.output;
+    EXPECT_EQ(test::Read_Bytes(project + "/bin/bank1.bin"), bank1);
+
+    // A read-only bank 1 is refused, not replaced behind the user's back.
+    fs::remove(project + "/bin/bank2.bin");
+    fs::permissions(project + "/bin/bank1.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Cli_Run read_only = Cli("compile " + Quoted(project));
+    EXPECT_EQ(read_only.status, 1) << read_only.output;
+    EXPECT_NE(read_only.output.find("Permission denied"), std::string::npos) << read_only.output;
+    EXPECT_EQ(test::Read_Bytes(project + "/bin/bank1.bin"), bank1);
+    EXPECT_FALSE(fs::exists(project + "/bin/bank2.bin"));
+}
+
 TEST(Lantrov_Cli, UsageErrors)
 {
     test::Temp_Dir dir;
