@@ -200,7 +200,7 @@ void TSecure_Channel::Hello(std::string_view endpoint_url)
     hello.UInt32(limits_.receive_buffer_size);
     hello.UInt32(limits_.send_buffer_size);
     hello.UInt32(limits_.max_message_size);
-    hello.UInt32(0);  // any number of chunks, within the message size
+    hello.UInt32(limits_.max_chunk_count);
     hello.String(endpoint_url);
     hello.Patch_UInt32(4, static_cast<std::uint32_t>(hello.Size()));
     Write_All(hello.Bytes());
@@ -329,7 +329,12 @@ void TSecure_Channel::Send_Chunk(const char* type, char chunk_type, std::span<co
 TBytes TSecure_Channel::Receive_Response(const char* type, std::uint32_t request_id)
 {
     TBytes message;
-    for (;;) {
+    for (std::uint32_t chunks = 1;; ++chunks) {
+        // Empty chunks never grow the message: their number is bounded on its own.
+        if (chunks > limits_.max_chunk_count) {
+            Break(status::BadResponseTooLarge, "The server's response has more than " +
+                                                   std::to_string(limits_.max_chunk_count) + " chunks");
+        }
         TChunk chunk = Receive_Chunk();
         if (chunk.type != type) Break(status::BadTcpMessageTypeInvalid, "The server sent " + chunk.type + " instead of " + type);
         std::size_t header_size = 0;
@@ -429,6 +434,10 @@ TSecure_Channel::TChunk TSecure_Channel::Receive_Chunk()
 void TSecure_Channel::Read_Exact(std::uint8_t* into, std::size_t count)
 {
     while (count > 0) {
+        // The limit holds for the whole response, however it trickles in.
+        if (TClock::now() >= deadline_) {
+            Break(status::BadTimeout, "The server did not answer within " + Seconds(limits_.request_timeout));
+        }
         const ssize_t got = ::recv(fd_, into, count, 0);
         if (got > 0) {
             into += got;

@@ -31,6 +31,7 @@ struct TTransport_Limits {
     std::uint32_t receive_buffer_size = 65536;         // the largest chunk accepted
     std::uint32_t send_buffer_size = 65536;            // the largest chunk sent
     std::uint32_t max_message_size = 8u << 20;         // the largest response accepted
+    std::uint32_t max_chunk_count = 4096;              // the most chunks a response may have
     std::uint32_t requested_lifetime_ms = 600000;      // of a security token
 };
 

@@ -68,17 +68,21 @@ public:
         return chunk;
     }
 
-    void Send(std::string_view type, char chunk_type, const TBytes& body)
+    // False once the client has gone.
+    bool Send(std::string_view type, char chunk_type, const TBytes& body)
     {
         TUa_Writer w;
         w.Raw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(type.data()), 3));
         w.Byte(static_cast<std::uint8_t>(chunk_type));
         w.UInt32(static_cast<std::uint32_t>(body.size() + 8));
         w.Raw(body);
-        Send_Raw(w.Bytes());
+        return Send_Raw(w.Bytes());
     }
 
-    void Send_Raw(const TBytes& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    bool Send_Raw(const TBytes& bytes)
+    {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
     void Hang_Up() { ::shutdown(fd_, SHUT_RDWR); }
 
     void Accept_Hello()
@@ -89,8 +93,12 @@ public:
         Send("ACK", 'F', ack.Bytes());
     }
 
-    // Answers an OpenSecureChannel request with the given token; returns its request type.
-    std::uint32_t Accept_Open(std::uint32_t token_id, std::uint32_t lifetime_ms)
+    struct TOpen_Request {
+        std::uint32_t request_id = 0;
+        std::uint32_t request_type = 0;
+    };
+
+    TOpen_Request Read_Open()
     {
         const TChunk opn = Read();
         EXPECT_EQ(opn.type, "OPN");
@@ -108,15 +116,24 @@ public:
         r.UInt32();
         r.Extension_Object();
         r.UInt32();
-        const std::uint32_t request_type = r.UInt32();
+        return {request_id, r.UInt32()};
+    }
 
+    // One chunk of an OpenSecureChannel response carrying `part`.
+    bool Send_Open_Chunk(char chunk_type, std::uint32_t request_id, const TBytes& part)
+    {
         TUa_Writer w;
-        w.UInt32(Channel_Id);
-        w.String(Policy_None);
-        w.Null_String();
-        w.Null_String();
-        w.UInt32(sequence_++);
-        w.UInt32(request_id);
+        Open_Chunk_Header(w, request_id);
+        w.Raw(part);
+        return Send("OPN", chunk_type, w.Bytes());
+    }
+
+    // Answers an OpenSecureChannel request with the given token; returns its request type.
+    std::uint32_t Accept_Open(std::uint32_t token_id, std::uint32_t lifetime_ms)
+    {
+        const auto [request_id, request_type] = Read_Open();
+        TUa_Writer w;
+        Open_Chunk_Header(w, request_id);
         Response_Header(w, 449);
         w.UInt32(0);
         w.UInt32(Channel_Id);
@@ -154,7 +171,7 @@ public:
         }
     }
 
-    void Send_Msg(char chunk_type, std::uint32_t request_id, const TBytes& part, std::uint32_t skip_sequence = 0)
+    bool Send_Msg(char chunk_type, std::uint32_t request_id, const TBytes& part, std::uint32_t skip_sequence = 0)
     {
         TUa_Writer w;
         w.UInt32(Channel_Id);
@@ -163,12 +180,22 @@ public:
         w.UInt32(sequence_++);
         w.UInt32(request_id);
         w.Raw(part);
-        Send("MSG", chunk_type, w.Bytes());
+        return Send("MSG", chunk_type, w.Bytes());
     }
 
     static constexpr std::uint32_t Channel_Id = 5;
 
 private:
+    void Open_Chunk_Header(TUa_Writer& w, std::uint32_t request_id)
+    {
+        w.UInt32(Channel_Id);
+        w.String(Policy_None);
+        w.Null_String();
+        w.Null_String();
+        w.UInt32(sequence_++);
+        w.UInt32(request_id);
+    }
+
     static void Response_Header(TUa_Writer& w, std::uint32_t type)
     {
         w.Node_Id(TNode_Id::Numeric(type));
@@ -386,6 +413,54 @@ TEST(Secure_Channel, FaultyResponses)
             EXPECT_EQ(channel.Request(part), part) << c.name;
         }
         channel.Close();
+    }
+}
+
+TEST(Secure_Channel, EndlessEmptyChunksEndTheResponse)
+{
+    // A server that answers with empty continuation chunks as fast as it can and
+    // never sends a final one: the data never stops arriving and the message never grows.
+    const struct {
+        const char* name;
+        bool at_open;
+        std::uint32_t max_chunks;
+        std::uint32_t status;
+    } cases[] = {
+        {"opening, past the chunk limit", true, 64, status::BadResponseTooLarge},
+        {"request, past the chunk limit", false, 64, status::BadResponseTooLarge},
+        {"opening, past the time limit", true, 1u << 30, status::BadTimeout},
+        {"request, past the time limit", false, 1u << 30, status::BadTimeout},
+    };
+    for (const auto& c : cases) {
+        TFake_Server server([&](TPeer& p) {
+            p.Accept_Hello();
+            const auto send = [&](std::uint32_t id) {
+                return c.at_open ? p.Send_Open_Chunk('C', id, {}) : p.Send_Msg('C', id, {});
+            };
+            std::uint32_t id = 0;
+            if (c.at_open) {
+                id = p.Read_Open().request_id;
+            } else {
+                p.Accept_Open(7, 600000);
+                id = p.Read_Request().request_id;
+            }
+            // Until the client goes, for 6 s at most: a client without the limits fails the test, not hangs it.
+            const auto stop = std::chrono::steady_clock::now() + 6s;
+            while (std::chrono::steady_clock::now() < stop && send(id)) {
+            }
+        });
+        TTransport_Limits limits = Quick_Limits();
+        limits.max_chunk_count = c.max_chunks;
+        TSecure_Channel channel(limits);
+        const auto start = std::chrono::steady_clock::now();
+        const auto [code, message] = Failure_Of([&] {
+            channel.Open(server.Url());
+            channel.Request(TBytes{1, 2, 3});
+        });
+        EXPECT_EQ(code, c.status) << c.name << ": " << message;
+        // A hang detector ten times the request limit, not a speed check.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << c.name;
+        EXPECT_FALSE(channel.Is_Open()) << c.name;
     }
 }
 
