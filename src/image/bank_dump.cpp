@@ -1,10 +1,13 @@
 #include "image/bank_dump.h"
 
 #include "common/utf.h"
-#include "image/opcua_table.h"
+#include "image/bank2_layout.h"
 #include "image/parameter_block.h"
+#include "opcua/guid.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace lantrov::image {
 
@@ -12,9 +15,6 @@ namespace {
 
 constexpr std::size_t Bank1_Size = Parameter_Block_Size;
 constexpr std::size_t Checksum_Offset = offsetof(TParameterBlock, checksum);
-constexpr std::size_t Header_Size = OPC_UA_Header_Size;
-constexpr std::size_t Server_Record_Size = OPC_UA_Server_Record_Size;
-constexpr std::size_t Variable_Record_Size = OPC_UA_Var_Record_Size;
 
 std::uint32_t Get(std::string_view image, std::size_t offset, std::size_t size)
 {
@@ -68,14 +68,6 @@ private:
     std::string text_;
 };
 
-std::string Octets(std::string_view image, std::size_t offset)
-{
-    return std::to_string(static_cast<unsigned char>(image[offset])) + "." +
-           std::to_string(static_cast<unsigned char>(image[offset + 1])) + "." +
-           std::to_string(static_cast<unsigned char>(image[offset + 2])) + "." +
-           std::to_string(static_cast<unsigned char>(image[offset + 3]));
-}
-
 std::uint32_t Byte_Sum(std::string_view image, std::size_t end)
 {
     std::uint32_t sum = 0;
@@ -115,23 +107,12 @@ private:
     std::uint32_t base_;
 };
 
-const char* Node_Type_Label(std::uint32_t code)
-{
-    switch (code) {
-    case 0: return "numeric";
-    case 3: return "string";
-    case 4: return "GUID";
-    case 5: return "byte string";
-    default: return "unknown";
-    }
-}
-
 std::string Options_Text(std::uint32_t options)
 {
     std::string text = Hex(options);
-    const std::pair<std::uint32_t, const char*> bits[] = {
-        {0x01, "on change"}, {0x02, "on command"}, {0x04, "on timer"},
-        {0x10, "swap"},      {0x20, "swap word"},  {0x40, "swap all"},
+    const std::pair<std::uint8_t, const char*> bits[] = {
+        {Option_On_Change, "on change"}, {Option_On_Command, "on command"}, {Option_On_Timer, "on timer"},
+        {Option_Swap, "swap"},           {Option_Swap_Word, "swap word"},   {Option_Swap_All, "swap all"},
     };
     std::string names;
     for (const auto& [bit, name] : bits) {
@@ -140,18 +121,149 @@ std::string Options_Text(std::uint32_t options)
     return names.empty() ? text : text + " (" + names + ")";
 }
 
-std::string Guid_Text_At(std::string_view image, std::size_t offset)
+// The listed value of each bank 1 field, from the field's bytes.
+std::string Decimal(std::string_view field)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-", Get(image, offset, 4), Get(image, offset + 4, 2),
-                  Get(image, offset + 6, 2));
-    std::string guid = text;
-    for (std::size_t i = 0; i < 8; ++i) {
-        std::snprintf(text, sizeof text, "%02X", static_cast<unsigned char>(image[offset + 8 + i]));
-        guid += text;
-        if (i == 1) guid += '-';
-    }
+    return std::to_string(Get(field, 0, field.size()));
+}
+
+std::string Hex_Value(std::string_view field)
+{
+    return Hex(Get(field, 0, field.size()));
+}
+
+std::string Octets(std::string_view field)
+{
+    return std::to_string(static_cast<unsigned char>(field[0])) + "." +
+           std::to_string(static_cast<unsigned char>(field[1])) + "." +
+           std::to_string(static_cast<unsigned char>(field[2])) + "." +
+           std::to_string(static_cast<unsigned char>(field[3]));
+}
+
+std::string Gateway(std::string_view field)
+{
+    return Octets(field) + (Get(field, 0, 4) == 0xFFFFFFFF ? " (no gateway)" : "");
+}
+
+std::string Serial_Flags(std::string_view field)
+{
+    const auto flags = static_cast<std::uint8_t>(field[0]);
+    return Hex(flags) + ((flags & 0x01) ? " (RS232" : " (RS485") +
+           ((flags & 0x40) ? ", input register reading off)" : ")");
+}
+
+std::string Stop_Bits(std::string_view field)
+{
+    const auto stop_bits = static_cast<unsigned char>(field[0]);
+    return std::to_string(stop_bits) + (stop_bits == 2 ? " (two)" : stop_bits == 0 ? " (one)" : "");
+}
+
+std::string Dhcp_Flags(std::string_view field)
+{
+    const std::uint32_t dhcp = Get(field, 0, field.size());
+    return Hex(dhcp) + ((dhcp & 1) ? " (cable" : " (no cable") + ((dhcp & 2) ? ", Wi-Fi)" : ", no Wi-Fi)");
+}
+
+std::string Zero_Padded_Text(std::string_view field)
+{
+    return Quoted(field.substr(0, field.find('\0')));
+}
+
+struct TBank1_Field {
+    std::string_view name;
+    std::size_t offset;
+    std::size_t size;
+    std::string (*show)(std::string_view field);
+};
+
+#define LANTROV_BANK1_FIELD(name, member, show) \
+    TBank1_Field { name, offsetof(TParameterBlock, member), sizeof(TParameterBlock::member), show }
+
+// The listed fields of the parameter block, in offset order; the checksum follows them.
+constexpr TBank1_Field Bank1_Fields[] = {
+    LANTROV_BANK1_FIELD("fixed", fixed_0, Decimal),
+    LANTROV_BANK1_FIELD("fixed", fixed_4, Decimal),
+    LANTROV_BANK1_FIELD("fixed", fixed_12, Decimal),
+    LANTROV_BANK1_FIELD("modbus_id", modbus_id, Decimal),
+    LANTROV_BANK1_FIELD("ip_address", ip_address, Octets),
+    LANTROV_BANK1_FIELD("subnet_mask", subnet_mask, Octets),
+    LANTROV_BANK1_FIELD("gateway", gateway, Gateway),
+    LANTROV_BANK1_FIELD("fixed", fixed_52, Decimal),
+    LANTROV_BANK1_FIELD("fixed", fixed_54, Decimal),
+    LANTROV_BANK1_FIELD("fixed", fixed_56, Decimal),
+    LANTROV_BANK1_FIELD("serial_flags", serial_flags, Serial_Flags),
+    LANTROV_BANK1_FIELD("baud_rate", baud_rate, Decimal),
+    LANTROV_BANK1_FIELD("parity", parity, Decimal),
+    LANTROV_BANK1_FIELD("stop_bits", stop_bits, Stop_Bits),
+    LANTROV_BANK1_FIELD("data_bits", data_bits, Decimal),
+    LANTROV_BANK1_FIELD("dhcp_flags", dhcp_flags, Dhcp_Flags),
+    LANTROV_BANK1_FIELD("device_name", device_name, Zero_Padded_Text),
+    LANTROV_BANK1_FIELD("dns_secondary", dns_secondary, Octets),
+    LANTROV_BANK1_FIELD("dns_primary", dns_primary, Octets),
+    LANTROV_BANK1_FIELD("opcua_table_address", opcua_table_address, Hex_Value),
+};
+
+#undef LANTROV_BANK1_FIELD
+
+// The GUID in an identifier area at `at`, read by the parts of its layout.
+opcua::TOPC_UA_Guid Guid_At(std::string_view image, std::size_t at)
+{
+    constexpr const auto& data1 = Field_Named(Guid_Identifier, "data1");
+    constexpr const auto& data2 = Field_Named(Guid_Identifier, "data2");
+    constexpr const auto& data3 = Field_Named(Guid_Identifier, "data3");
+    constexpr const auto& data4 = Field_Named(Guid_Identifier, "data4");
+    opcua::TOPC_UA_Guid guid;
+    guid.data1 = Get(image, at + data1.offset, data1.size);
+    guid.data2 = static_cast<std::uint16_t>(Get(image, at + data2.offset, data2.size));
+    guid.data3 = static_cast<std::uint16_t>(Get(image, at + data3.offset, data3.size));
+    std::memcpy(guid.data4.data(), image.data() + at + data4.offset, guid.data4.size());
     return guid;
+}
+
+// The value of an identifier area at `at`: a number, a GUID, or a text with its address.
+std::string Identifier_Value(const TIdentifier_Layout& layout, std::string_view image, std::size_t at,
+                             const Bank2_Reader& texts)
+{
+    if (layout.identifierType == opcua::Node_Guid) return opcua::Guid_Text(Guid_At(image, at));
+    std::uint32_t length = 0;
+    for (const TRecord_Field<TOPC_UA_Var>& part : layout.parts) {
+        const std::uint32_t value = Get(image, at + part.offset, part.size);
+        if (part.kind == TField_Kind::Text_Length) length = value;
+        if (part.kind == TField_Kind::Counted_Text_Address) return texts.Counted_Text(value, length);
+    }
+    return std::to_string(Get(image, at + layout.parts[0].offset, layout.parts[0].size));
+}
+
+// Lists the record at `at` field by field, each name after `indent`.
+template <class Record, std::size_t N>
+void List_Record(Listing& out, std::string_view image, std::size_t at, const TRecord_Field<Record> (&layout)[N],
+                 const Bank2_Reader& texts, const std::string& indent)
+{
+    for (const TRecord_Field<Record>& field : layout) {
+        const std::size_t offset = at + field.offset;
+        const std::uint32_t value = field.kind == TField_Kind::Identifier ? 0 : Get(image, offset, field.size);
+        const std::string name = indent + std::string(field.name);
+        switch (field.kind) {
+        case TField_Kind::Address: out.Field(offset, name, Hex(value)); break;
+        case TField_Kind::Text_Address: out.Field(offset, name, texts.Terminated_Text(value)); break;
+        case TField_Kind::Options: out.Field(offset, name, Options_Text(value)); break;
+        case TField_Kind::Node_Type: {
+            const TIdentifier_Layout* identifier = Find_Identifier_Layout(value);
+            out.Field(offset, name,
+                      std::to_string(value) + " (" + std::string(identifier ? identifier->label : "unknown") + ")");
+            break;
+        }
+        case TField_Kind::Identifier: {
+            // A code without a layout of its own is shown as a number.
+            constexpr const auto& type = Field_Named(Var_Layout, "identifierType");
+            const TIdentifier_Layout* identifier = Find_Identifier_Layout(Get(image, at + type.offset, type.size));
+            const TIdentifier_Layout& shown = identifier ? *identifier : Identifier_Layouts[0];
+            out.Field(offset, indent + std::string(shown.name), Identifier_Value(shown, image, offset, texts));
+            break;
+        }
+        default: out.Field(offset, name, std::to_string(value)); break;
+        }
+    }
 }
 
 }  // namespace
@@ -169,37 +281,11 @@ std::string Dump_Bank1(std::string_view image)
         out.Line("error: a parameter block is 2048 bytes");
         return std::move(out).Text();
     }
-    const std::uint8_t serial_flags = static_cast<std::uint8_t>(image[97]);
-    const std::uint32_t dhcp = Get(image, 1256, 2);
-    const std::string_view name_field = image.substr(1300, 32);
-    const std::string_view name = name_field.substr(0, name_field.find('\0'));
-    const std::uint32_t stop_bits = static_cast<unsigned char>(image[430]);
+    for (const TBank1_Field& field : Bank1_Fields) {
+        out.Field(field.offset, field.name, field.show(image.substr(field.offset, field.size)));
+    }
     const std::uint32_t sum = Byte_Sum(image, Checksum_Offset);
     const std::uint32_t stored = Get(image, Checksum_Offset, 4);
-
-    out.Field(0, "fixed", std::to_string(Get(image, 0, 4)));
-    out.Field(4, "fixed", std::to_string(Get(image, 4, 4)));
-    out.Field(12, "fixed", std::to_string(Get(image, 12, 4)));
-    out.Field(24, "modbus_id", std::to_string(Get(image, 24, 4)));
-    out.Field(40, "ip_address", Octets(image, 40));
-    out.Field(44, "subnet_mask", Octets(image, 44));
-    out.Field(48, "gateway", Octets(image, 48) + (Get(image, 48, 4) == 0xFFFFFFFF ? " (no gateway)" : ""));
-    out.Field(52, "fixed", std::to_string(Get(image, 52, 2)));
-    out.Field(54, "fixed", std::to_string(Get(image, 54, 2)));
-    out.Field(56, "fixed", std::to_string(Get(image, 56, 2)));
-    out.Field(97, "serial_flags",
-              Hex(serial_flags) + ((serial_flags & 0x01) ? " (RS232" : " (RS485") +
-                  ((serial_flags & 0x40) ? ", input register reading off)" : ")"));
-    out.Field(400, "baud_rate", std::to_string(Get(image, 400, 4)));
-    out.Field(424, "parity", std::to_string(static_cast<unsigned char>(image[424])));
-    out.Field(430, "stop_bits", std::to_string(stop_bits) + (stop_bits == 2 ? " (two)" : stop_bits == 0 ? " (one)" : ""));
-    out.Field(436, "data_bits", std::to_string(static_cast<unsigned char>(image[436])));
-    out.Field(1256, "dhcp_flags",
-              Hex(dhcp) + ((dhcp & 1) ? " (cable" : " (no cable") + ((dhcp & 2) ? ", Wi-Fi)" : ", no Wi-Fi)"));
-    out.Field(1300, "device_name", Quoted(name));
-    out.Field(1340, "dns_secondary", Octets(image, 1340));
-    out.Field(1420, "dns_primary", Octets(image, 1420));
-    out.Field(1572, "opcua_table_address", Hex(Get(image, 1572, 4)));
     out.Field(Checksum_Offset, "checksum",
               std::to_string(stored) + (stored == sum ? " (ok)" : " (wrong: the bytes sum to " + std::to_string(sum) + ")"));
     return std::move(out).Text();
@@ -207,68 +293,43 @@ std::string Dump_Bank1(std::string_view image)
 
 std::string Dump_Bank2(std::string_view image, std::uint32_t base)
 {
+    constexpr const auto& server_number_field = Field_Named(Main_Layout, "server_number");
+    constexpr const auto& num_requests_field = Field_Named(Server_Layout, "num_requests");
+    constexpr const auto& requests_add_field = Field_Named(Server_Layout, "requests_add");
+    constexpr const auto& is_read_field = Field_Named(Var_Layout, "is_read");
+
     Listing out;
     const Bank2_Reader texts(image, base);
     out.Line("bank 2: OPC UA table at " + Hex(base) + ", " + std::to_string(image.size()) + " bytes");
-    if (image.size() < Header_Size) {
-        out.Line("error: the image is shorter than its 16-byte header");
+    if (image.size() < OPC_UA_Header_Size) {
+        out.Line("error: the image is shorter than its " + std::to_string(OPC_UA_Header_Size) + "-byte header");
         return std::move(out).Text();
     }
-    const std::uint32_t server_number = Get(image, 0, 4);
-    out.Field(0, "server_number", std::to_string(server_number));
-    out.Field(4, "ntp_poll", std::to_string(Get(image, 4, 4)));
-    out.Field(8, "ntp_address_add", texts.Terminated_Text(Get(image, 8, 4)));
-    out.Field(12, "opcua_server_add", Hex(Get(image, 12, 4)));
+    List_Record(out, image, 0, Main_Layout, texts, "");
 
-    const std::size_t servers_end = Header_Size + std::size_t{server_number} * Server_Record_Size;
+    const std::uint32_t server_number = Get(image, server_number_field.offset, server_number_field.size);
+    const std::size_t servers_end = OPC_UA_Header_Size + std::size_t{server_number} * OPC_UA_Server_Record_Size;
     if (servers_end > image.size()) {
         out.Line("error: " + std::to_string(server_number) + " server records do not fit in the image");
         return std::move(out).Text();
     }
     for (std::uint32_t s = 0; s < server_number; ++s) {
-        const std::size_t at = Header_Size + s * Server_Record_Size;
+        const std::size_t at = OPC_UA_Header_Size + s * OPC_UA_Server_Record_Size;
         out.Line("server " + std::to_string(s + 1));
-        out.Field(at, "server_address_add", texts.Terminated_Text(Get(image, at, 4)));
-        out.Field(at + 4, "user_pass_auth_flag", std::to_string(Get(image, at + 4, 4)));
-        out.Field(at + 8, "username_add", texts.Terminated_Text(Get(image, at + 8, 4)));
-        out.Field(at + 12, "password_add", texts.Terminated_Text(Get(image, at + 12, 4)));
-        out.Field(at + 16, "cert_add", texts.Terminated_Text(Get(image, at + 16, 4)));
-        out.Field(at + 20, "priv_key_add", texts.Terminated_Text(Get(image, at + 20, 4)));
-        out.Field(at + 24, "security_type", std::to_string(Get(image, at + 24, 4)));
-        out.Field(at + 28, "security_policy", std::to_string(Get(image, at + 28, 4)));
-        const std::uint32_t requests = Get(image, at + 32, 4);
-        const std::uint32_t requests_add = Get(image, at + 36, 4);
-        out.Field(at + 32, "num_requests", std::to_string(requests));
-        out.Field(at + 36, "requests_add", Hex(requests_add));
+        List_Record(out, image, at, Server_Layout, texts, "");
 
+        const std::uint32_t requests = Get(image, at + num_requests_field.offset, num_requests_field.size);
+        const std::uint32_t requests_add = Get(image, at + requests_add_field.offset, requests_add_field.size);
         for (std::uint32_t v = 0; v < requests; ++v) {
-            const std::uint64_t address = std::uint64_t{requests_add} + std::uint64_t{v} * Variable_Record_Size;
-            if (address < base || address - base + Variable_Record_Size > image.size()) {
+            const std::uint64_t address = std::uint64_t{requests_add} + std::uint64_t{v} * OPC_UA_Var_Record_Size;
+            if (address < base || address - base + OPC_UA_Var_Record_Size > image.size()) {
                 out.Line("  error: variable record " + std::to_string(v + 1) + " at " +
                          Hex(static_cast<std::uint32_t>(address)) + " lies outside the image");
                 break;
             }
             const std::size_t r = static_cast<std::size_t>(address - base);
-            const std::uint32_t type = Get(image, r + 2, 2);
-            out.Line("  variable " + std::to_string(v + 1) + (image[r + 29] ? " (read)" : " (write)"));
-            out.Field(r, "  namespaceIndex", std::to_string(Get(image, r, 2)));
-            out.Field(r + 2, "  identifierType", std::to_string(type) + " (" + Node_Type_Label(type) + ")");
-            if (type == 3 || type == 5) {
-                out.Field(r + 4, type == 3 ? "  Astring" : "  byteString",
-                          texts.Counted_Text(Get(image, r + 8, 4), Get(image, r + 4, 4)));
-            } else if (type == 4) {
-                out.Field(r + 4, "  Guid", Guid_Text_At(image, r + 4));
-            } else {
-                out.Field(r + 4, "  numeric", std::to_string(Get(image, r + 4, 4)));
-            }
-            out.Field(r + 20, "  position", std::to_string(Get(image, r + 20, 4)));
-            out.Field(r + 24, "  time", std::to_string(Get(image, r + 24, 4)));
-            out.Field(r + 28, "  Atype", std::to_string(static_cast<unsigned char>(image[r + 28])));
-            out.Field(r + 29, "  is_read", std::to_string(static_cast<unsigned char>(image[r + 29])));
-            out.Field(r + 30, "  options", Options_Text(static_cast<unsigned char>(image[r + 30])));
-            out.Field(r + 31, "  StartBit", std::to_string(static_cast<unsigned char>(image[r + 31])));
-            out.Field(r + 32, "  Start", std::to_string(Get(image, r + 32, 2)));
-            out.Field(r + 34, "  Tot", std::to_string(Get(image, r + 34, 2)));
+            out.Line("  variable " + std::to_string(v + 1) + (image[r + is_read_field.offset] ? " (read)" : " (write)"));
+            List_Record(out, image, r, Var_Layout, texts, "  ");
         }
     }
     return std::move(out).Text();

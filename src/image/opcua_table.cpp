@@ -3,10 +3,12 @@
 #include "common/atomic_file.h"
 #include "common/paths.h"
 #include "common/utf.h"
+#include "image/bank2_layout.h"
 #include "image/opcua_client_reader.h"
-#include "opcua/enumerations.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace lantrov::image {
 
@@ -32,12 +34,34 @@ std::size_t Terminated_Length(const std::string& text)
     return text.empty() ? 0 : text.size() + 1;
 }
 
-// The identifier text of a variable; it has no terminator, its length is in the record.
-std::string_view Identifier_Text(const TOPC_UA_Var& var)
+// Visits the fields of `kind` in layout order.
+template <class Layout, class Visit>
+void For_Each_Field(const Layout& layout, TField_Kind kind, Visit visit)
 {
-    if (var.identifierType == opcua::Node_String) return var.Astring;
-    if (var.identifierType == opcua::Node_ByteString) return var.byteString;
-    return {};
+    for (const auto& field : layout) {
+        if (field.kind == kind) visit(field);
+    }
+}
+
+// Visits the texts in the order the image stores them, each with its record
+// and its address field: the zero-terminated texts of the header and of every
+// server through `terminated`, then the identifier texts of every variable,
+// which have no terminator, through `counted`.
+template <class Table, class Terminated, class Counted>
+void For_Each_Text(Table& table, Terminated terminated, Counted counted)
+{
+    For_Each_Field(Main_Layout, TField_Kind::Text_Address, [&](const auto& field) { terminated(table, field); });
+    for (auto& server : table.opcua_server) {
+        For_Each_Field(Server_Layout, TField_Kind::Text_Address, [&](const auto& field) { terminated(server, field); });
+    }
+    for (auto& server : table.opcua_server) {
+        for (auto& var : server.requests) {
+            if (const TIdentifier_Layout* layout = Find_Identifier_Layout(var.identifierType)) {
+                For_Each_Field(layout->parts, TField_Kind::Counted_Text_Address,
+                               [&](const auto& field) { counted(var, field); });
+            }
+        }
+    }
 }
 
 // The address pass: records first, then the shared empty text E, then the
@@ -57,32 +81,17 @@ void Compute_Addresses(TOPC_UA_Main& table, std::uint32_t base)
 
     const std::uint32_t empty = records;
     std::uint32_t next = empty + 1;
-    const auto place = [&](const std::string& text) {
-        if (text.empty()) return empty;
-        const std::uint32_t address = next;
-        next += static_cast<std::uint32_t>(text.size() + 1);
-        return address;
-    };
-
-    table.ntp_address_add = place(table.ntp_address);
-    for (TOPC_UA_Server& server : table.opcua_server) {
-        server.server_address_add = place(server.server_address);
-        server.username_add = place(server.username);
-        server.password_add = place(server.password);
-        server.cert_add = place(server.cert);
-        server.priv_key_add = place(server.priv_key);
-    }
-    for (TOPC_UA_Server& server : table.opcua_server) {
-        for (TOPC_UA_Var& var : server.requests) {
-            if (var.identifierType == opcua::Node_String) {
-                var.Astring_add = next;
-                next += static_cast<std::uint32_t>(var.Astring.size());
-            } else if (var.identifierType == opcua::Node_ByteString) {
-                var.byteString_add = next;
-                next += static_cast<std::uint32_t>(var.byteString.size());
-            }
-        }
-    }
+    For_Each_Text(
+        table,
+        [&](auto& record, const auto& field) {
+            const std::string& text = record.*field.text;
+            record.*field.address = text.empty() ? empty : next;
+            next += static_cast<std::uint32_t>(Terminated_Length(text));
+        },
+        [&](TOPC_UA_Var& var, const auto& field) {
+            var.*field.address = next;
+            next += static_cast<std::uint32_t>((var.*field.text).size());
+        });
 }
 
 // Writes little-endian values and device texts into memory sized beforehand.
@@ -91,14 +100,12 @@ public:
     explicit Image_Writer(std::uint8_t* at) : at_(at) {}
 
     void U8(std::uint8_t value) { *at_++ = value; }
-    void U16(std::uint16_t value)
+    // The low `size` bytes of `value`; the host is little-endian like the device.
+    void Uint(std::uint64_t value, std::size_t size)
     {
-        U8(static_cast<std::uint8_t>(value));
-        U8(static_cast<std::uint8_t>(value >> 8));
-    }
-    void U32(std::uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8) U8(static_cast<std::uint8_t>(value >> shift));
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(at_, &value, size);
+        at_ += size;
     }
     void Zeros(std::size_t count)
     {
@@ -123,32 +130,28 @@ private:
     std::uint8_t* at_;
 };
 
+// The identifier area: the parts of the variable's identifier type, then zeros.
 void Write_Identifier(Image_Writer& out, const TOPC_UA_Var& var)
 {
-    switch (var.identifierType) {
-    case opcua::Node_Numeric:
-        out.U32(var.numeric);
-        out.Zeros(12);
-        break;
-    case opcua::Node_String:
-        out.U32(static_cast<std::uint32_t>(var.Astring.size()));
-        out.U32(var.Astring_add);
-        out.Zeros(8);
-        break;
-    case opcua::Node_Guid:
-        out.U32(var.Guid.data1);
-        out.U16(var.Guid.data2);
-        out.U16(var.Guid.data3);
-        for (const std::uint8_t byte : var.Guid.data4) out.U8(byte);
-        break;
-    case opcua::Node_ByteString:
-        out.U32(static_cast<std::uint32_t>(var.byteString.size()));
-        out.U32(var.byteString_add);
-        out.Zeros(8);
-        break;
-    default:
-        out.Zeros(16);
-        break;
+    const TIdentifier_Layout* layout = Find_Identifier_Layout(var.identifierType);
+    if (layout != nullptr) {
+        for (const TRecord_Field<TOPC_UA_Var>& part : layout->parts) out.Uint(part.value(var), part.size);
+    }
+    out.Zeros(Identifier_Area_Size - (layout != nullptr ? Layout_Size(layout->parts) : 0));
+}
+
+// One record, field after field: the layout is contiguous, so the fields follow one another.
+template <class Record, std::size_t N>
+void Write_Record(Image_Writer& out, const TRecord_Field<Record> (&layout)[N], const Record& record)
+{
+    for (const TRecord_Field<Record>& field : layout) {
+        if constexpr (std::is_same_v<Record, TOPC_UA_Var>) {
+            if (field.kind == TField_Kind::Identifier) {
+                Write_Identifier(out, record);
+                continue;
+            }
+        }
+        out.Uint(field.value(record), field.size);
     }
 }
 
@@ -165,15 +168,13 @@ void Read_OPC_UA_Client(TOPC_UA_Main& table, const std::string& opc_ua_client_fi
 
 std::size_t OPC_UA_Table_Size(const TOPC_UA_Main& table)
 {
-    std::size_t size = OPC_UA_Header_Size + 1 + Terminated_Length(table.ntp_address);
+    std::size_t size = OPC_UA_Header_Size + 1;  // the header and the shared empty text
     for (const TOPC_UA_Server& server : table.opcua_server) {
-        size += OPC_UA_Server_Record_Size + Terminated_Length(server.server_address) +
-                Terminated_Length(server.username) + Terminated_Length(server.password) +
-                Terminated_Length(server.cert) + Terminated_Length(server.priv_key);
-        for (const TOPC_UA_Var& var : server.requests) {
-            size += OPC_UA_Var_Record_Size + Identifier_Text(var).size();
-        }
+        size += OPC_UA_Server_Record_Size + server.requests.size() * OPC_UA_Var_Record_Size;
     }
+    For_Each_Text(
+        table, [&](const auto& record, const auto& field) { size += Terminated_Length(record.*field.text); },
+        [&](const TOPC_UA_Var& var, const auto& field) { size += (var.*field.text).size(); });
     return size;
 }
 
@@ -183,52 +184,16 @@ std::size_t Write_OPC_UA_Table(const TOPC_UA_Main& table, std::vector<std::uint8
     if (buffer.size() < end) buffer.resize(end);
     Image_Writer out(buffer.data() + position);
 
-    out.U32(table.server_number);
-    out.U32(table.ntp_poll);
-    out.U32(table.ntp_address_add);
-    out.U32(table.opcua_server_add);
-
+    Write_Record(out, Main_Layout, table);
+    for (const TOPC_UA_Server& server : table.opcua_server) Write_Record(out, Server_Layout, server);
     for (const TOPC_UA_Server& server : table.opcua_server) {
-        out.U32(server.server_address_add);
-        out.U32(server.user_pass_auth_flag);
-        out.U32(server.username_add);
-        out.U32(server.password_add);
-        out.U32(server.cert_add);
-        out.U32(server.priv_key_add);
-        out.U32(server.security_type);
-        out.U32(server.security_policy);
-        out.U32(server.num_requests);
-        out.U32(server.requests_add);
-    }
-
-    for (const TOPC_UA_Server& server : table.opcua_server) {
-        for (const TOPC_UA_Var& var : server.requests) {
-            out.U16(var.namespaceIndex);
-            out.U16(var.identifierType);
-            Write_Identifier(out, var);
-            out.U32(var.position);
-            out.U32(var.time);
-            out.U8(var.Atype);
-            out.U8(var.is_read);
-            out.U8(var.options);
-            out.U8(var.StartBit);
-            out.U16(var.Start);
-            out.U16(var.Tot);
-        }
+        for (const TOPC_UA_Var& var : server.requests) Write_Record(out, Var_Layout, var);
     }
 
     out.U8(0);  // the shared empty text
-    out.Terminated_Text(table.ntp_address);
-    for (const TOPC_UA_Server& server : table.opcua_server) {
-        out.Terminated_Text(server.server_address);
-        out.Terminated_Text(server.username);
-        out.Terminated_Text(server.password);
-        out.Terminated_Text(server.cert);
-        out.Terminated_Text(server.priv_key);
-    }
-    for (const TOPC_UA_Server& server : table.opcua_server) {
-        for (const TOPC_UA_Var& var : server.requests) out.Text(Identifier_Text(var));
-    }
+    For_Each_Text(
+        table, [&](const auto& record, const auto& field) { out.Terminated_Text(record.*field.text); },
+        [&](const TOPC_UA_Var& var, const auto& field) { out.Text(var.*field.text); });
     return end;
 }
 

@@ -16,14 +16,11 @@ namespace lantrov::image {
 // (base + offset in the image), so the device uses the records in place.
 // The records hold their texts already in the device's form (Device_Text),
 // so a text's length is its size and the image takes it as it is.
+// The records' layout in the image is described in bank2_layout.h.
 
 // Where the device loads bank 2, and the most it holds.
 inline constexpr std::uint32_t OPC_UA_Table_Base = 0x80000;
 inline constexpr std::size_t OPC_UA_Table_Capacity = 131072;
-
-inline constexpr std::size_t OPC_UA_Header_Size = 16;
-inline constexpr std::size_t OPC_UA_Server_Record_Size = 40;
-inline constexpr std::size_t OPC_UA_Var_Record_Size = 36;
 
 // Bits of TOPC_UA_Var::options.
 inline constexpr std::uint8_t Option_On_Change = 0x01;

@@ -203,6 +203,23 @@ TEST(OPC_UA_Table, NodeIdentifiers)
     }
 }
 
+TEST(OPC_UA_Table, VariableRecordWithEveryFieldSet)
+{
+    // Each field holds bytes no other field holds, so a field out of place shows.
+    const Bytes image = Compile(Client_File(Server(
+        {}, Var({{"NodeType", "Guid"}, {"NodeID", "01234567-89AB-CDEF-0123-456789ABCDEF"}, {"NameSpaceIndex", "258"},
+                 {"Position", "66051"}, {"Time", "67438087"}, {"VarType", "Float"}, {"StartBit", "9"},
+                 {"VarArray", "Array"}, {"Start", "2"}, {"Length", "3"}, {"Swap_All", "1"}}),
+        ""))).image;
+    ASSERT_EQ(image.size(), 96u);
+    EXPECT_EQ(Bytes(image.begin() + 56, image.begin() + 92),
+              (Bytes{0x02, 0x01, 0x04, 0x00,                                   // namespaceIndex, identifierType
+                     0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD,           // data1, data2, data3
+                     0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,           // data4
+                     0x03, 0x02, 0x01, 0x00, 0x07, 0x06, 0x05, 0x04,           // position, time
+                     0x09, 0x01, 0x44, 0x09, 0x08, 0x00, 0x0C, 0x00}));        // Atype to Tot
+}
+
 struct Field_Case {
     const char* name;
     bool is_read;
