@@ -9,13 +9,15 @@
 
 namespace lantrov::app {
 
+namespace texts = lang::str::new_project;
+
 int Create_Project(TWorkspace& workspace, const std::string& name)
 {
-    if (name.empty()) return Name_Empty;
-    if (!Project_Name_Is_Safe(name)) return Name_Not_Valid;
+    if (name.empty()) return texts::Name_Empty;
+    if (!Project_Name_Is_Safe(name)) return texts::Name_Not_Valid;
     const std::string folder = Join_Path(workspace.Projects_Dir, name);
-    if (Folder_Exists(folder)) return Name_Already_Exists;
-    if (::mkdir(folder.c_str(), 0777) != 0) return Name_Not_Valid;
+    if (Folder_Exists(folder)) return texts::Name_Already_Exists;
+    if (::mkdir(folder.c_str(), 0777) != 0) return texts::Name_Not_Valid;
 
     std::error_code ignored;
     std::filesystem::create_directories(Join_Path(folder, "bin"), ignored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/workspace.h"
+#include "lang/string_numbers.h"
 
 #include <string>
 #include <string_view>
@@ -8,13 +9,9 @@
 
 namespace lantrov::app {
 
-// String numbers of the refusals of a new project name.
-inline constexpr int Name_Not_Valid = 105;
-inline constexpr int Name_Already_Exists = 106;
-inline constexpr int Name_Empty = 107;
-
 // Creates the project folder `name` below PROJECTS with its "bin" folder and
-// makes it the active project. Gives 0, or the string number of the refusal:
+// makes it the active project. Gives 0, or the string number of the refusal
+// (lang::str::new_project::Name_Empty and the two after it):
 // an empty name, a name that is not one plain folder name ("/", "\", ".",
 // "..", control characters), an existing folder, or a folder the system
 // cannot create. The name is taken as typed, blanks included.

@@ -6,7 +6,84 @@
 namespace lantrov::lang::str {
 
 // ---- main window, new and open dialogs, options dialog
-// (names to come with the windows' move to named texts)
+
+// A label's text is named after the label, a button's after the button and
+// its part (caption or hint), a message after what it says.
+namespace main_window {
+inline constexpr int L_Begin = 0;
+inline constexpr int L_Step_1 = 1;  // L_Step_k shows L_Step_1 + k - 1, k from 1 to 8
+inline constexpr int L_Name_Conf_None = 9;
+inline constexpr int L_Name_Conf_L2_None = 10;
+inline constexpr int L_Name_Conf_Open = 11;  // followed by the project's name in L_Name_Conf_L2
+inline constexpr int Btn_Info_Hint = 12;
+inline constexpr int Btn_Opz_Hint = 13;
+inline constexpr int Btn_Close_Hint = 14;
+inline constexpr int Btn_New_Caption = 15;
+inline constexpr int Btn_Open_Caption = 16;
+inline constexpr int Btn_CreateBin_Caption = 17;
+inline constexpr int Project_Not_Valid = 18;
+inline constexpr int LL_Update = 19;
+inline constexpr int Btn_Prm_Gen_Caption = 20;
+inline constexpr int Btn_OPC_UA_Client_Access_Caption = 21;
+inline constexpr int Btn_New_Hint = 22;
+inline constexpr int Btn_Open_Hint = 23;
+inline constexpr int Btn_Prm_Gen_Hint = 24;
+inline constexpr int Btn_OPC_UA_Client_Access_Hint = 25;
+inline constexpr int Btn_CreateBin_Hint = 26;
+}  // namespace main_window
+
+namespace new_project {
+inline constexpr int Window_Caption = 100;
+inline constexpr int L_SW_Desc = 101;
+inline constexpr int Label1 = 102;
+inline constexpr int Btn_OK_Caption = 103;
+inline constexpr int Btn_Cancel_Caption = 104;
+// The refusals of a name, in the order they are tested: Name_Empty,
+// Name_Already_Exists, then Name_Not_Valid when the folder cannot be made.
+inline constexpr int Name_Not_Valid = 105;
+inline constexpr int Name_Already_Exists = 106;
+inline constexpr int Name_Empty = 107;
+inline constexpr int E_New_Proj_Hint = 108;
+inline constexpr int Btn_OK_Hint = 109;
+inline constexpr int Btn_Cancel_Hint = 110;
+}  // namespace new_project
+
+namespace open_conf {
+inline constexpr int Window_Caption = 200;
+inline constexpr int L_SW_Desc = 201;
+inline constexpr int Label1 = 202;
+inline constexpr int Btn_OK_Caption = 203;
+inline constexpr int Btn_Cancel_Caption = 204;
+inline constexpr int ListBox1_Hint = 205;
+inline constexpr int Btn_OK_Hint = 206;
+inline constexpr int Btn_Cancel_Hint = 207;
+}  // namespace open_conf
+
+namespace soft_options {
+inline constexpr int Window_Caption = 300;
+inline constexpr int L_SW_Desc = 301;
+inline constexpr int TS_Language = 302;
+inline constexpr int TS_Con_Options = 303;
+inline constexpr int L_Sel_Lang = 304;       // followed by the language in use
+inline constexpr int L_Page_Lang_Page = 305;  // "Page " n " / " pages
+inline constexpr int L_Page_Lang_Of = 306;
+inline constexpr int Btn_Prev_Caption = 307;
+inline constexpr int Btn_Next_Caption = 308;
+inline constexpr int CB_En_Con = 309;
+inline constexpr int CB_Update = 310;
+inline constexpr int Btn_Check_Update_Caption = 311;
+inline constexpr int Btn_OK_Caption = 312;
+inline constexpr int Btn_Cancel_Caption = 313;
+inline constexpr int LL_Check_Update_Newer = 314;
+inline constexpr int LL_Check_Update_None = 315;
+// The question "from " old " to " new "?" before a language change.
+inline constexpr int Change_Language_From = 316;
+inline constexpr int Change_Language_To = 317;
+inline constexpr int Change_Language_End = 318;
+inline constexpr int TS_Soft_Settings = 319;
+inline constexpr int CB_Soft_Set_Jump_Table = 320;
+inline constexpr int CB_DoubleClick_Auto_Size = 321;
+}  // namespace soft_options
 
 // ---- communication parameter window
 

@@ -11,6 +11,7 @@ namespace lantrov::app {
 namespace {
 
 namespace fs = std::filesystem;
+namespace texts = lang::str::new_project;
 
 TWorkspace Workspace_In(const test::Temp_Dir& dir)
 {
@@ -24,15 +25,15 @@ TWorkspace Workspace_In(const test::Temp_Dir& dir)
 TEST(Create_Project, RefusalsInTheirOrder)
 {
     const std::pair<std::string, int> cases[] = {
-        {"", Name_Empty},
-        {"Existing", Name_Already_Exists},
-        {".", Name_Not_Valid},
-        {"..", Name_Not_Valid},
-        {"../Outside", Name_Not_Valid},
-        {"a/b", Name_Not_Valid},
-        {"a\\b", Name_Not_Valid},
-        {"tab\tname", Name_Not_Valid},
-        {std::string(300, 'n'), Name_Not_Valid},  // longer than a folder name may be
+        {"", texts::Name_Empty},
+        {"Existing", texts::Name_Already_Exists},
+        {".", texts::Name_Not_Valid},
+        {"..", texts::Name_Not_Valid},
+        {"../Outside", texts::Name_Not_Valid},
+        {"a/b", texts::Name_Not_Valid},
+        {"a\\b", texts::Name_Not_Valid},
+        {"tab\tname", texts::Name_Not_Valid},
+        {std::string(300, 'n'), texts::Name_Not_Valid},  // longer than a folder name may be
     };
     for (const auto& [name, refusal] : cases) {
         test::Temp_Dir dir;
