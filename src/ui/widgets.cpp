@@ -32,6 +32,7 @@ void Picture_Button::Set_Texts(const QString& caption, const QString& hint)
     setText(caption);
     setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     setToolTip(hint);
+    setAccessibleName(caption.isEmpty() ? hint : caption);
 }
 
 Octet_Field::Octet_Field(QWidget* parent) : QLineEdit(parent)
@@ -76,23 +77,25 @@ QLabel* Make_Label(QWidget* parent, int left, int top, int point_size, bool bold
 
 Title_Panel::Title_Panel(QWidget* parent) : QWidget(parent)
 {
+    setObjectName("P_Title");
     setFixedHeight(Title_Height);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
-    L_SW_Code = Make_Label(this, 16, 8, 20, true, true);
+    L_SW_Code = Named("L_SW_Code", Make_Label(this, 16, 8, 20, true, true));
     L_SW_Code->setText(app::Software_Code);
     L_SW_Code->adjustSize();
-    L_SW_Desc = Make_Label(this, 16, 42, 0, true, true);
+    L_SW_Desc = Named("L_SW_Desc", Make_Label(this, 16, 42, 0, true, true));
 }
 
 Button_Panel::Button_Panel(QWidget* parent, int ok_left, int cancel_left)
     : QWidget(parent), right_anchored_(ok_left == Right_Anchored)
 {
+    setObjectName("P_Button");
     setFixedHeight(Button_Band_Height);
-    Btn_OK = new Picture_Button(this, Picture::Ok, ok_left < 0 ? 0 : ok_left, 6, Button_Width,
-                                Button_Height);
-    Btn_Cancel = new Picture_Button(this, Picture::Cancel, cancel_left < 0 ? 0 : cancel_left, 6,
-                                    Button_Width, Button_Height);
+    Btn_OK = Named("Btn_OK", new Picture_Button(this, Picture::Ok, ok_left < 0 ? 0 : ok_left, 6, Button_Width,
+                                                Button_Height));
+    Btn_Cancel = Named("Btn_Cancel", new Picture_Button(this, Picture::Cancel, cancel_left < 0 ? 0 : cancel_left,
+                                                        6, Button_Width, Button_Height));
 }
 
 void Button_Panel::resizeEvent(QResizeEvent* event)

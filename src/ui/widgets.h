@@ -10,10 +10,19 @@
 
 namespace lantrov::ui {
 
+// Gives `control` its object name, the name tests and accessibility tools find it by.
+template <class Control>
+Control* Named(const char* name, Control* control)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
 // A flat button with a picture, an optional caption beside it and a hint.
 class Picture_Button : public QToolButton {
 public:
     Picture_Button(QWidget* parent, Picture picture, int left, int top, int width, int height);
+    // Also names the button for accessibility tools: its caption, else its hint.
     void Set_Texts(const QString& caption, const QString& hint);
 };
 
@@ -37,8 +46,8 @@ public:
 // A label in the given place; `point_size` 0 keeps the default size.
 QLabel* Make_Label(QWidget* parent, int left, int top, int point_size = 0, bool bold = false, bool grey = false);
 
-// The band across the top of every window: the software code in large grey
-// type and, below it, the window's description.
+// The band across the top of every window (P_Title): the software code in
+// large grey type (L_SW_Code) and, below it, the window's description (L_SW_Desc).
 class Title_Panel : public QWidget {
 public:
     explicit Title_Panel(QWidget* parent);
@@ -46,8 +55,9 @@ public:
     QLabel* L_SW_Desc;
 };
 
-// The band across the bottom of a dialog with its OK and Cancel buttons,
-// either at the given places or kept at the right edge as the dialog grows.
+// The band across the bottom of a dialog (P_Button) with its OK and Cancel
+// buttons (Btn_OK, Btn_Cancel), either at the given places or kept at the
+// right edge as the dialog grows.
 class Button_Panel : public QWidget {
 public:
     static constexpr int Right_Anchored = -1;

@@ -36,5 +36,25 @@ TEST(Link_Label, ShowsAnAnchorAndReportsItsTarget)
     EXPECT_EQ(reported, "http://host/a?b=1&c=2");
 }
 
+TEST(Picture_Button, GoesByItsCaptionElseItsHint)
+{
+    QWidget form;
+    auto* button = new Picture_Button(&form, Picture::Info, 0, 0, 50, 50);
+    const struct {
+        const char* caption;
+        const char* hint;
+        const char* name;
+    } cases[] = {
+        {"", "Information", "Information"},
+        {"New Configuration", "Create a new configuration", "New Configuration"},
+        {"", "Informazioni", "Informazioni"},  // each language change names it again
+    };
+    for (const auto& c : cases) {
+        button->Set_Texts(c.caption, c.hint);
+        EXPECT_EQ(button->accessibleName(), c.name) << c.hint;
+        EXPECT_EQ(button->toolTip(), c.hint);
+    }
+}
+
 }  // namespace
 }  // namespace lantrov::ui
