@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opcua/guid.h"
+#include "opcua/var_types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,12 +104,8 @@ std::size_t OPC_UA_Table_Size(const TOPC_UA_Main& table);
 // have been computed by Read_OPC_UA_Client for the table as it is.
 std::size_t Write_OPC_UA_Table(const TOPC_UA_Main& table, std::vector<std::uint8_t>& buffer, std::size_t position);
 
-// The bytes of one value of a variable type, for `Start` and `Tot`: the name
-// is trimmed and compared upper-cased; String and ByteString give 0, an
-// unknown name 1.
-std::uint32_t Var_Type_Size(std::string_view type_name);
-
-// True for String and ByteString, compared as in Var_Type_Size.
-bool Is_String_Type(std::string_view type_name);
+// The variable type lookups for `Start` and `Tot` live with the variable type table.
+using opcua::Is_String_Type;
+using opcua::Var_Type_Size;
 
 }  // namespace lantrov::image

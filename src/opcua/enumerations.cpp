@@ -28,18 +28,11 @@ constexpr Entry Security_Policies[] = {
     {3, "Basic 256 SHA 256"}, {4, "AES 128 SHA 256 RSA OAEP"}, {5, "AES 256 SHA 256 RSA PSS"},
 };
 constexpr Entry Node_Types[] = {{0, "Numeric"}, {3, "String"}, {4, "Guid"}, {5, "ByteString"}};
-constexpr Entry Var_Types[] = {
-    {0, "Boolean"}, {1, "Int8"},   {2, "UInt8"},   {3, "Int16"},     {4, "UInt16"},
-    {5, "Int32"},   {6, "UInt32"}, {7, "Int64"},   {8, "UInt64"},    {9, "Float"},
-    {10, "Double"}, {11, "String"}, {12, "DateTime"}, {13, "Guid"}, {14, "ByteString"},
-};
-static_assert(std::size(Var_Types) == Var_Type_Count);
 
 constexpr Enumeration Authorization{Authorizations, "Certificate", 2, false};
 constexpr Enumeration Security_Type{Security_Types, "Sign and Encrypt", 2, false};
 constexpr Enumeration Security_Policy{Security_Policies, "AES 256 SHA 256 RSA PSS", 5, false};
 constexpr Enumeration Node_Type{Node_Types, "", 0, true};
-constexpr Enumeration Var_Type{Var_Types, "", 1, true};
 
 std::string Name_Of(const Enumeration& e, std::int32_t code)
 {
@@ -74,8 +67,5 @@ std::string Sec_Policy_Name(std::int32_t code) { return Name_Of(Security_Policy,
 std::int32_t Sec_Policy_Code(std::string_view name) { return Code_Of(Security_Policy, name); }
 std::string Node_Type_Name(std::int32_t code) { return Name_Of(Node_Type, code); }
 std::int32_t Node_Type_Code(std::string_view name) { return Code_Of(Node_Type, name); }
-std::string Var_Type_Name(std::int32_t code) { return Name_Of(Var_Type, code); }
-std::int32_t Var_Type_Code(std::string_view name) { return Code_Of(Var_Type, name); }
-std::int32_t Find_Var_Type(std::string_view name) { return Find(Var_Type, name); }
 
 }  // namespace lantrov::opcua

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// The variable types, the fifth enumeration, have a table of their own.
+#include "opcua/var_types.h"
+
 namespace lantrov::opcua {
 
 // The OPC UA vocabulary: project files and tables hold names, the browsing
@@ -33,14 +36,5 @@ inline constexpr std::int32_t Node_Guid = 4;
 inline constexpr std::int32_t Node_ByteString = 5;
 std::string Node_Type_Name(std::int32_t code);
 std::int32_t Node_Type_Code(std::string_view name);
-
-// Variable type: 0 "Boolean" to 14 "ByteString", the OPC UA built-in type
-// identifier minus one. ASCII upper-cased comparison; fallbacks "" and 1.
-inline constexpr std::int32_t Var_Type_Count = 15;
-std::string Var_Type_Name(std::int32_t code);
-std::int32_t Var_Type_Code(std::string_view name);
-
-// The variable type code whose upper-cased name equals `name` upper-cased, or -1.
-std::int32_t Find_Var_Type(std::string_view name);
 
 }  // namespace lantrov::opcua

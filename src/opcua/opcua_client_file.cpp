@@ -4,7 +4,9 @@
 #include "common/paths.h"
 #include "common/text_to_int.h"
 #include "common/xml.h"
+#include "opcua/opcua_client_vocabulary.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -13,39 +15,16 @@ namespace lantrov::opcua {
 
 namespace {
 
-constexpr const char* Client_Name = "OPC_UA_Client";
-constexpr const char* Server_List_Name = "OPC_UA_Server_List";
-constexpr const char* Server_Name = "OPC_UA_Server";
-constexpr const char* Variables_Name = "OPC_UA_Variables";
-constexpr const char* Read_List_Name = "OPC_UA_Read_Var";
-constexpr const char* Write_List_Name = "OPC_UA_Write_Var";
-constexpr const char* Variable_Name = "Variable";
-
-// The value of a field whose attribute an older file may lack is the text
-// that the missing attribute stands for; a required one has none.
-constexpr const char* Required = nullptr;
-
 using Server_Text = std::string TOPC_UA_Server::*;
 using Server_Flag = bool TOPC_UA_Server::*;
+using Server_Member = std::variant<Server_Text, Server_Flag>;
 
-struct Server_Field {
-    const char* name;
-    std::variant<Server_Text, Server_Flag> member;
-    const char* when_missing;
-};
-
-// The attributes of a server, in the order of the file.
-const Server_Field Server_Fields[] = {
-    {"Enable", &TOPC_UA_Server::Enable, "0"},
-    {"ServerAddress", &TOPC_UA_Server::ServerAddress, Required},
-    {"Authorization", &TOPC_UA_Server::Authorization, Required},
-    {"UserName", &TOPC_UA_Server::UserName, Required},
-    {"Password", &TOPC_UA_Server::Password, Required},
-    {"Certificate", &TOPC_UA_Server::Certificate, Required},
-    {"PrivateKey", &TOPC_UA_Server::PrivateKey, Required},
-    {"SecurityType", &TOPC_UA_Server::SecurityType, Required},
-    {"SecurityPolicy", &TOPC_UA_Server::SecurityPolicy, Required},
-    {"Mnemonic", &TOPC_UA_Server::Mnemonic, Required},
+// The field of the model each server attribute reads into, by slot.
+const std::array<Server_Member, Server_Slots> Server_Members = {
+    &TOPC_UA_Server::Enable,     &TOPC_UA_Server::ServerAddress, &TOPC_UA_Server::Authorization,
+    &TOPC_UA_Server::UserName,   &TOPC_UA_Server::Password,      &TOPC_UA_Server::Certificate,
+    &TOPC_UA_Server::PrivateKey, &TOPC_UA_Server::SecurityType,  &TOPC_UA_Server::SecurityPolicy,
+    &TOPC_UA_Server::Mnemonic,
 };
 
 using Variable_Text = std::string TOPC_UA_Variable::*;
@@ -61,41 +40,41 @@ struct Node_ID {};
 struct Var_Type {};
 struct Name_Space_Index {};
 
-struct Variable_Field {
-    const char* name;
-    std::variant<Variable_Text, Variable_Flag, Trigger, Node_Type, Node_ID, Var_Type, Name_Space_Index> member;
-    const char* when_missing;
-    const char* in_write_list;  // the fixed text written for write variables
+using Variable_Member =
+    std::variant<Variable_Text, Variable_Flag, Trigger, Node_Type, Node_ID, Var_Type, Name_Space_Index>;
+
+// The field of the model each variable attribute reads into, by slot.
+const std::array<Variable_Member, Var_Slots> Variable_Members = {
+    &TOPC_UA_Variable::Enable,
+    &TOPC_UA_Variable::DispalyName,
+    Node_Type{},
+    Node_ID{},
+    Var_Type{},
+    Name_Space_Index{},
+    &TOPC_UA_Variable::VarArray,
+    &TOPC_UA_Variable::Start,
+    &TOPC_UA_Variable::Len,
+    Trigger{&TOPC_UA_Variable::OnChange},
+    Trigger{&TOPC_UA_Variable::OnCMD},
+    Trigger{&TOPC_UA_Variable::OnTimer},
+    &TOPC_UA_Variable::Time,
+    &TOPC_UA_Variable::Position,
+    &TOPC_UA_Variable::StartBit,
+    &TOPC_UA_Variable::Swap,
+    &TOPC_UA_Variable::Swap_Word,
+    &TOPC_UA_Variable::Swap_All,
+    &TOPC_UA_Variable::Mnemonic,
 };
 
-constexpr const char* As_Held = nullptr;
-
-// The attributes of a variable, in the order of the file: NodeType comes
-// before NodeID, whose text is read by the node type.
-const Variable_Field Variable_Fields[] = {
-    {"Enable", &TOPC_UA_Variable::Enable, "0", As_Held},
-    {"DisplayName", &TOPC_UA_Variable::DispalyName, Required, As_Held},
-    {"NodeType", Node_Type{}, Required, As_Held},
-    {"NodeID", Node_ID{}, Required, As_Held},
-    {"VarType", Var_Type{}, Required, As_Held},
-    {"NameSpaceIndex", Name_Space_Index{}, Required, As_Held},
-    {"VarArray", &TOPC_UA_Variable::VarArray, "Variable", "Var"},
-    {"Start", &TOPC_UA_Variable::Start, "0", "0"},
-    {"Length", &TOPC_UA_Variable::Len, "0", "0"},
-    {"OnChange", Trigger{&TOPC_UA_Variable::OnChange}, "0", As_Held},
-    {"OnCMD", Trigger{&TOPC_UA_Variable::OnCMD}, "0", As_Held},
-    {"OnTimer", Trigger{&TOPC_UA_Variable::OnTimer}, "0", As_Held},
-    {"Time", &TOPC_UA_Variable::Time, Required, As_Held},
-    {"Position", &TOPC_UA_Variable::Position, Required, As_Held},
-    {"StartBit", &TOPC_UA_Variable::StartBit, "0", As_Held},
-    {"Swap", &TOPC_UA_Variable::Swap, "0", As_Held},
-    {"Swap_Word", &TOPC_UA_Variable::Swap_Word, "0", As_Held},
-    {"Swap_All", &TOPC_UA_Variable::Swap_All, "0", As_Held},
-    {"Mnemonic", &TOPC_UA_Variable::Mnemonic, Required, As_Held},
-};
-
-static_assert(std::size(Server_Fields) == 10);
-static_assert(std::size(Variable_Fields) == 19);
+template <std::size_t N>
+constexpr bool Defaults_Match_Required(const std::array<TClient_Attribute, N>& attributes)
+{
+    for (const TClient_Attribute& attribute : attributes) {
+        if (attribute.required != (attribute.editor_default == nullptr)) return false;
+    }
+    return true;
+}
+static_assert(Defaults_Match_Required(Server_Attributes) && Defaults_Match_Required(Var_Attributes));
 
 // ---- Writing
 
@@ -154,12 +133,13 @@ void Write_List(Tree_Builder& builder, pugi::xml_node list_element, const std::v
 {
     std::string scratch;
     for (const TOPC_UA_Variable& variable : list) {
-        const pugi::xml_node element = builder.Child(list_element, Variable_Name);
-        for (const Variable_Field& field : Variable_Fields) {
-            const std::string_view value = write_list && field.in_write_list != As_Held
-                                               ? std::string_view(field.in_write_list)
-                                               : std::visit(Variable_Value{variable, scratch}, field.member);
-            builder.Attribute(element, field.name, value);
+        const pugi::xml_node element = builder.Child(list_element, Variable_Element);
+        for (std::size_t slot = 0; slot < Var_Slots; ++slot) {
+            const TClient_Attribute& attribute = Var_Attributes[slot];
+            const std::string_view value = write_list && attribute.write_list_text != As_Held
+                                               ? std::string_view(attribute.write_list_text)
+                                               : std::visit(Variable_Value{variable, scratch}, Variable_Members[slot]);
+            builder.Attribute(element, attribute.name.data(), value);
         }
     }
 }
@@ -232,10 +212,12 @@ struct Read_Variable_Field {
 
 // The text of an attribute, the text a missing one stands for, or nothing
 // when it is missing and required.
-std::optional<std::string_view> Attribute_Text(pugi::xml_node element, const char* name, const char* when_missing)
+std::optional<std::string_view> Attribute_Text(pugi::xml_node element, const TClient_Attribute& attribute)
 {
-    if (const pugi::xml_attribute attribute = element.attribute(name)) return std::string_view(attribute.value());
-    if (when_missing != Required) return std::string_view(when_missing);
+    if (const pugi::xml_attribute found = element.attribute(attribute.name.data())) {
+        return std::string_view(found.value());
+    }
+    if (!attribute.required) return std::string_view(attribute.editor_default);
     return std::nullopt;
 }
 
@@ -247,10 +229,10 @@ public:
 
     void Read(const pugi::xml_document& doc)
     {
-        const pugi::xml_node client = xml::Child_Element(doc, Client_Name);
-        if (!client) Fail({}, Missing_Element(Client_Name));
-        const pugi::xml_node server_list = xml::Child_Element(client, Server_List_Name);
-        if (!server_list) Fail({}, Missing_Element(Server_List_Name));
+        const pugi::xml_node client = xml::Child_Element(doc, Client_Element);
+        if (!client) Fail({}, Missing_Element(Client_Element));
+        const pugi::xml_node server_list = xml::Child_Element(client, Server_List_Element);
+        if (!server_list) Fail({}, Missing_Element(Server_List_Element));
 
         for (pugi::xml_node element = server_list.first_child(); element; element = element.next_sibling()) {
             if (element.type() != pugi::node_element) continue;
@@ -265,19 +247,19 @@ private:
         const auto where = [number] { return "server " + std::to_string(number); };
 
         TOPC_UA_Server server;
-        for (const Server_Field& field : Server_Fields) {
-            const std::optional<std::string_view> text = Attribute_Text(element, field.name, field.when_missing);
-            if (!text) Fail(where(), Missing_Attribute(field.name));
-            std::visit(Read_Server_Field{server, *text}, field.member);
+        for (std::size_t slot = 0; slot < Server_Slots; ++slot) {
+            const std::optional<std::string_view> text = Attribute_Text(element, Server_Attributes[slot]);
+            if (!text) Fail(where(), Missing_Attribute(Server_Attributes[slot].name));
+            std::visit(Read_Server_Field{server, *text}, Server_Members[slot]);
         }
 
-        const pugi::xml_node variables = xml::Child_Element(element, Variables_Name);
-        if (!variables) Fail(where(), Missing_Element(Variables_Name));
-        const pugi::xml_node read_list = xml::Child_Element(variables, Read_List_Name);
-        if (!read_list) Fail(where(), Missing_Element(Read_List_Name));
+        const pugi::xml_node variables = xml::Child_Element(element, Variables_Element);
+        if (!variables) Fail(where(), Missing_Element(Variables_Element));
+        const pugi::xml_node read_list = xml::Child_Element(variables, Read_List_Element);
+        if (!read_list) Fail(where(), Missing_Element(Read_List_Element));
         Read_List(read_list, "read", server.Var_List_R);
-        const pugi::xml_node write_list = xml::Child_Element(variables, Write_List_Name);
-        if (!write_list) Fail(where(), Missing_Element(Write_List_Name));
+        const pugi::xml_node write_list = xml::Child_Element(variables, Write_List_Element);
+        if (!write_list) Fail(where(), Missing_Element(Write_List_Element));
         Read_List(write_list, "write", server.Var_List_W);
         return server;
     }
@@ -287,11 +269,12 @@ private:
         for (pugi::xml_node element = list_element.first_child(); element; element = element.next_sibling()) {
             if (element.type() != pugi::node_element) continue;
             TOPC_UA_Variable& variable = list.emplace_back();
-            for (const Variable_Field& field : Variable_Fields) {
-                const std::optional<std::string_view> text = Attribute_Text(element, field.name, field.when_missing);
-                if (!text) Fail(Variable_Where(kind, list.size()), Missing_Attribute(field.name));
-                if (!std::visit(Read_Variable_Field{variable, *text}, field.member)) {
-                    Fail(Variable_Where(kind, list.size()), Not_Integer(field.name));
+            for (std::size_t slot = 0; slot < Var_Slots; ++slot) {
+                const TClient_Attribute& attribute = Var_Attributes[slot];
+                const std::optional<std::string_view> text = Attribute_Text(element, attribute);
+                if (!text) Fail(Variable_Where(kind, list.size()), Missing_Attribute(attribute.name));
+                if (!std::visit(Read_Variable_Field{variable, *text}, Variable_Members[slot])) {
+                    Fail(Variable_Where(kind, list.size()), Not_Integer(attribute.name));
                 }
             }
         }
@@ -304,13 +287,13 @@ private:
     }
 
     static std::string Missing_Element(const char* name) { return std::string("the element \"") + name + "\" is missing"; }
-    static std::string Missing_Attribute(const char* name)
+    static std::string Missing_Attribute(std::string_view name)
     {
-        return std::string("the attribute \"") + name + "\" is missing";
+        return "the attribute \"" + std::string(name) + "\" is missing";
     }
-    static std::string Not_Integer(const char* name)
+    static std::string Not_Integer(std::string_view name)
     {
-        return std::string("the attribute \"") + name + "\" is not an integer";
+        return "the attribute \"" + std::string(name) + "\" is not an integer";
     }
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const
@@ -343,15 +326,16 @@ void Save_OPC_UA_Client(const std::vector<TOPC_UA_Server>& servers, const std::s
 {
     pugi::xml_document doc;
     Tree_Builder builder;
-    const pugi::xml_node server_list = builder.Child(builder.Child(doc, Client_Name), Server_List_Name);
+    const pugi::xml_node server_list = builder.Child(builder.Child(doc, Client_Element), Server_List_Element);
     for (const TOPC_UA_Server& server : servers) {
-        const pugi::xml_node element = builder.Child(server_list, Server_Name);
-        for (const Server_Field& field : Server_Fields) {
-            builder.Attribute(element, field.name, std::visit(Server_Value{server}, field.member));
+        const pugi::xml_node element = builder.Child(server_list, Server_Element);
+        for (std::size_t slot = 0; slot < Server_Slots; ++slot) {
+            builder.Attribute(element, Server_Attributes[slot].name.data(),
+                              std::visit(Server_Value{server}, Server_Members[slot]));
         }
-        const pugi::xml_node variables = builder.Child(element, Variables_Name);
-        Write_List(builder, builder.Child(variables, Read_List_Name), server.Var_List_R, false);
-        Write_List(builder, builder.Child(variables, Write_List_Name), server.Var_List_W, true);
+        const pugi::xml_node variables = builder.Child(element, Variables_Element);
+        Write_List(builder, builder.Child(variables, Read_List_Element), server.Var_List_R, false);
+        Write_List(builder, builder.Child(variables, Write_List_Element), server.Var_List_W, true);
     }
     if (!builder.Complete()) throw Error("Cannot write \"" + path + "\": not enough memory to build the document");
 

@@ -1,5 +1,5 @@
 #include "opcua/enumerations.h"
-#include "opcua/var_type_len.h"
+#include "opcua/var_types.h"
 
 #include <gtest/gtest.h>
 
