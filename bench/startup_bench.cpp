@@ -1,6 +1,6 @@
 // Start-up costs: the string table, a full language file and the whole workspace start.
+#include "app/application.h"
 #include "app/settings_file.h"
-#include "app/workspace.h"
 #include "common/text_to_int.h"
 #include "lang/lang_file.h"
 
@@ -62,10 +62,9 @@ void BM_Start_Workspace(benchmark::State& state)
     app::Save_Setting(seed);
 
     for (auto _ : state) {
-        app::TWorkspace ws;
-        lang::String_Table table;
-        app::Start_Workspace(ws, table, folder);
-        benchmark::DoNotOptimize(table[0].data());
+        app::TApplication application(folder, [] { return false; });
+        application.Start_Workspace();
+        benchmark::DoNotOptimize(application.String_Table[0].data());
     }
     std::filesystem::remove_all(folder);
 }

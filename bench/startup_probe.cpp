@@ -5,10 +5,12 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <memory>
+
 #ifdef LANTROV_PROBE_FULL
+#include "app/application.h"
 #include "app/main_window.h"
 #include "common/paths.h"
-#include "lang/string_table.h"
 #endif
 
 namespace {
@@ -27,17 +29,17 @@ protected:
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    QApplication qt(argc, argv);
     Quit_On_Paint quit;
 #ifdef LANTROV_PROBE_FULL
-    lantrov::app::TWorkspace workspace;
-    lantrov::app::TFZaroviriFirmWare window(workspace, lantrov::lang::The_String_Table(), lantrov::Executable_Dir(),
-                                            [] { return false; });
+    // The program's own start-up, without the version check.
+    lantrov::app::TApplication application(lantrov::Executable_Dir(), [] { return false; });
+    const auto window = lantrov::app::Start_Main_Window(application);
 #else
-    QLabel window("Hello");
-    window.resize(694, 396);
+    const auto window = std::make_unique<QLabel>("Hello");
+    window->resize(694, 396);
 #endif
-    window.installEventFilter(&quit);
-    window.show();
-    return application.exec();
+    window->installEventFilter(&quit);
+    window->show();
+    return qt.exec();
 }

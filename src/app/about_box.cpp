@@ -10,9 +10,9 @@ namespace lantrov::app {
 
 namespace {
 
-QLabel* Fixed_Label(QWidget* parent, int left, int top, const QString& text, bool bold = false)
+QLabel* Fixed_Label(QWidget* parent, const char* name, int left, int top, const QString& text, bool bold = false)
 {
-    QLabel* label = ui::Make_Label(parent, left, top, 0, bold);
+    QLabel* label = ui::Named(name, ui::Make_Label(parent, left, top, 0, bold));
     label->setText(text);
     label->adjustSize();
     return label;
@@ -22,28 +22,32 @@ QLabel* Fixed_Label(QWidget* parent, int left, int top, const QString& text, boo
 
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent)
 {
+    setObjectName("TFAbout");
     setWindowTitle("About...");
-    auto* Image2 = new ui::Picture_Button(this, ui::Picture::Logo, 32, 24, 81, 81);
+    const QString web_host = QString::fromStdString(Web_Host_Caption());
+    auto* Image2 = ui::Named("Image2", new ui::Picture_Button(this, ui::Picture::Logo, 32, 24, 81, 81));
     Image2->setIconSize(QSize(64, 64));
     Image2->setAutoRaise(true);
+    // The logo leads where the web address does, and goes by it.
+    Image2->setAccessibleName(web_host);
     connect(Image2, &QToolButton::clicked, this, [] { ui::Open_Url(QString::fromStdString(Home_Page_Url())); });
 
-    Fixed_Label(this, 128, 24, "Software Lantrov ", true);
-    Label2 = Fixed_Label(this, 128, 39, "");
-    Fixed_Label(this, 128, 62, "Software Code : ");
-    Label9 = Fixed_Label(this, 240, 62, "");
-    Fixed_Label(this, 128, 77, "Version :");
-    Label10 = Fixed_Label(this, 240, 77, "");
-    Fixed_Label(this, 128, 93, "Document Code :");
-    Label12 = Fixed_Label(this, 240, 93, "");
+    Fixed_Label(this, "Label1", 128, 24, "Software Lantrov ", true);
+    Label2 = Fixed_Label(this, "Label2", 128, 39, "");
+    Fixed_Label(this, "Label6", 128, 62, "Software Code : ");
+    Label9 = Fixed_Label(this, "Label9", 240, 62, "");
+    Fixed_Label(this, "Label3", 128, 77, "Version :");
+    Label10 = Fixed_Label(this, "Label10", 240, 77, "");
+    Fixed_Label(this, "Label8", 128, 93, "Document Code :");
+    Label12 = Fixed_Label(this, "Label12", 240, 93, "");
 
-    Label4 = new ui::Link_Label(this);
-    Label4->Set_Link(QString::fromStdString(Home_Page_Url()), QString::fromStdString(Web_Host_Caption()));
+    auto* Label4 = ui::Named("Label4", new ui::Link_Label(this));
+    Label4->Set_Link(QString::fromStdString(Home_Page_Url()), web_host);
     // A long host name moves left rather than running past the box.
     Label4->move(std::min(316, 425 - 8 - Label4->width()), 131);
     connect(Label4, &QLabel::linkActivated, this, [](const QString& link) { ui::Open_Url(link); });
 
-    LbButton1 = new ui::Picture_Button(this, ui::Picture::Ok, 32, 115, 81, 22);
+    auto* LbButton1 = ui::Named("LbButton1", new ui::Picture_Button(this, ui::Picture::Ok, 32, 115, 81, 22));
     LbButton1->Set_Texts("OK", "");
     connect(LbButton1, &QToolButton::clicked, this, &QDialog::accept);
 }

@@ -11,15 +11,14 @@ class TFAbout : public QDialog {
 public:
     explicit TFAbout(QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLabel* Label2;   // device description
     QLabel* Label9;   // software code
     QLabel* Label10;  // version
     QLabel* Label12;  // manual code
-    ui::Link_Label* Label4;
-    ui::Picture_Button* LbButton1;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace lantrov::app

@@ -9,21 +9,24 @@
 #include "app/settings_file.h"
 #include "app/web_links.h"
 #include "common/error.h"
+#include "lang/string_numbers.h"
 #include "ui/desktop.h"
 #include "ui/message_boxes.h"
+#include "ui/texts.h"
 
 #include <QCloseEvent>
-#include <QScreen>
+#include <QFrame>
 
 namespace lantrov::app {
 
 namespace {
 
+namespace texts = lang::str::main_window;
+
 constexpr int Client_Width = 694;
 constexpr int Client_Height = 396;
 constexpr int First_Check_Ms = 60000;
 constexpr int Check_Interval_Ms = 7200000;
-constexpr int Project_Not_Valid = 18;
 
 QString Text(const std::string& text)
 {
@@ -32,68 +35,83 @@ QString Text(const std::string& text)
 
 }  // namespace
 
-TFZaroviriFirmWare::TFZaroviriFirmWare(TWorkspace& workspace, lang::String_Table& strings, const std::string& exe_dir,
-                                       std::function<bool()> check_version)
-    : workspace_(workspace), strings_(strings), check_version_(std::move(check_version))
+TFZaroviriFirmWare::TFZaroviriFirmWare(TApplication& application)
+    : application_(application), workspace_(application.Workspace), strings_(application.String_Table)
 {
+    setObjectName("TFZaroviriFirmWare");
     setWindowTitle(Main_Window_Title);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(Client_Width, Client_Height);
 
-    P_Title = new ui::Title_Panel(this);
+    auto* P_Title = new ui::Title_Panel(this);
     P_Title->setGeometry(0, 0, 500, 69);
     P_Title->setAutoFillBackground(false);
     P_Title->L_SW_Desc->setText(Device_Description);
     P_Title->L_SW_Desc->adjustSize();
-    L_Begin = ui::Make_Label(this, 16, 84, 0, true, true);
+    L_Begin = ui::Named("L_Begin", ui::Make_Label(this, 16, 84, 0, true, true));
 
-    auto* Shape2 = new QFrame(this);
+    auto* Shape2 = ui::Named("Shape2", new QFrame(this));
     Shape2->setGeometry(80, 70, 348, 36);
     Shape2->setFrameShape(QFrame::Box);
     Shape2->setStyleSheet("color: silver");
-    L_Name_Conf = ui::Make_Label(this, 87, 75);
-    L_Name_Conf_L2 = ui::Make_Label(this, 87, 88);
+    L_Name_Conf = ui::Named("L_Name_Conf", ui::Make_Label(this, 87, 75));
+    L_Name_Conf_L2 = ui::Named("L_Name_Conf_L2", ui::Make_Label(this, 87, 88));
 
-    Btn_Info = new ui::Picture_Button(this, ui::Picture::Info, 516, 8, 50, 50);
-    Btn_Opz = new ui::Picture_Button(this, ui::Picture::Options, 574, 8, 50, 50);
-    Btn_Close = new ui::Picture_Button(this, ui::Picture::Close, 632, 8, 50, 50);
+    Btn_Info = ui::Named("Btn_Info", new ui::Picture_Button(this, ui::Picture::Info, 516, 8, 50, 50));
+    Btn_Opz = ui::Named("Btn_Opz", new ui::Picture_Button(this, ui::Picture::Options, 574, 8, 50, 50));
+    Btn_Close = ui::Named("Btn_Close", new ui::Picture_Button(this, ui::Picture::Close, 632, 8, 50, 50));
 
-    LL_Update = new ui::Link_Label(this);
+    LL_Update = ui::Named("LL_Update", new ui::Link_Label(this));
     LL_Update->move(208, 19);
     LL_Update->hide();
     connect(LL_Update, &QLabel::linkActivated, this, [](const QString& link) { ui::Open_Url(link); });
 
     // Steps 44 pixels apart: the label at 128, its button at 112.
-    for (int k = 0; k < 4; ++k) L_Step[k] = ui::Make_Label(this, 16, 128 + 44 * k, 0, true, true);
-    Btn_New = new ui::Picture_Button(this, ui::Picture::New, 80, 112, 170, 36);
-    Btn_Open = new ui::Picture_Button(this, ui::Picture::Open, 258, 112, 170, 36);
-    Btn_Prm_Gen = new ui::Picture_Button(this, ui::Picture::Parameters, 80, 156, 170, 36);
-    Btn_OPC_UA_Client_Access = new ui::Picture_Button(this, ui::Picture::Network, 80, 200, 170, 36);
-    Btn_CreateBin = new ui::Picture_Button(this, ui::Picture::Download, 80, 244, 170, 36);
+    for (int k = 0; k < 4; ++k) {
+        L_Step[k] = ui::Make_Label(this, 16, 128 + 44 * k, 0, true, true);
+        L_Step[k]->setObjectName(QString("L_Step_%1").arg(k + 1));
+    }
+    Btn_New = ui::Named("Btn_New", new ui::Picture_Button(this, ui::Picture::New, 80, 112, 170, 36));
+    Btn_Open = ui::Named("Btn_Open", new ui::Picture_Button(this, ui::Picture::Open, 258, 112, 170, 36));
+    Btn_Prm_Gen =
+        ui::Named("Btn_Prm_Gen", new ui::Picture_Button(this, ui::Picture::Parameters, 80, 156, 170, 36));
+    Btn_OPC_UA_Client_Access = ui::Named("Btn_OPC_UA_Client_Access",
+                                         new ui::Picture_Button(this, ui::Picture::Network, 80, 200, 170, 36));
+    Btn_CreateBin =
+        ui::Named("Btn_CreateBin", new ui::Picture_Button(this, ui::Picture::Download, 80, 244, 170, 36));
     for (ui::Picture_Button* button :
          {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_OPC_UA_Client_Access, Btn_CreateBin}) {
         connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
     }
 
-    auto* Shape1 = new QFrame(this);
+    auto* Shape1 = ui::Named("Shape1", new QFrame(this));
     Shape1->setGeometry(10, 295, 674, 1);
     Shape1->setFrameShape(QFrame::HLine);
     Shape1->setStyleSheet("color: silver");
 
-    L_Tarvello = new ui::Link_Label(this);
+    auto* L_Tarvello = ui::Named("L_Tarvello", new ui::Link_Label(this));
     L_Tarvello->move(565, 260);
     L_Tarvello->setCursor(Qt::PointingHandCursor);
     L_Tarvello->Set_Link(Text(Home_Page_Url()), Text(Web_Host_Caption()));
     connect(L_Tarvello, &QLabel::linkActivated, this, [this](const QString&) { L_TarvelloClick(); });
 
-    Timer_Update = new QTimer(this);
+    Timer_Update = ui::Named("Timer_Update", new QTimer(this));
     Timer_Update->setInterval(First_Check_Ms);
     connect(Timer_Update, &QTimer::timeout, this, [this] { Timer_UpdateTimer(); });
+}
 
-    // The workspace start-up: folders, settings, language, active project.
-    Start_Workspace(workspace_, strings_, exe_dir);
+void TFZaroviriFirmWare::Show_Start_State()
+{
     Switch_Update_Timer();
     Set_Lang();
+}
+
+std::unique_ptr<TFZaroviriFirmWare> Start_Main_Window(TApplication& application)
+{
+    auto main_window = std::make_unique<TFZaroviriFirmWare>(application);
+    application.Start_Workspace();
+    main_window->Show_Start_State();
+    return main_window;
 }
 
 bool TFZaroviriFirmWare::event(QEvent* event)
@@ -108,10 +126,13 @@ bool TFZaroviriFirmWare::event(QEvent* event)
 
 void TFZaroviriFirmWare::Create_Windows()
 {
+    // The communication parameter window comes first, once it is built.
     FNew_Project();
     FOpenConf();
     FAbout();
     FSoftOptions();
+    // Then the OPC UA client access window with its server and browsing
+    // dialogs, and the update window last.
 }
 
 TFNew_Project& TFZaroviriFirmWare::FNew_Project()
@@ -135,8 +156,8 @@ TFAbout& TFZaroviriFirmWare::FAbout()
 TFSoftOptions& TFZaroviriFirmWare::FSoftOptions()
 {
     if (!soft_options_) {
-        soft_options_ = new TFSoftOptions(workspace_, strings_, [this] { Change_Language(); },
-                                          [this] { return check_version_(); }, this);
+        soft_options_ = new TFSoftOptions(workspace_, application_.String_Table, [this] { Change_Language(); },
+                                          [this] { return application_.Check_Version(); }, this);
     }
     return *soft_options_;
 }
@@ -167,10 +188,11 @@ void TFZaroviriFirmWare::Btn_Click(QObject* sender)
         return;
     }
     if (!workspace_.Project_Active()) {
-        ui::Boxes().Error(this, Text(strings_[Project_Not_Valid]));
+        ui::Boxes().Error(this, ui::Text(strings_, texts::Project_Not_Valid));
         return;
     }
-    // The parameter and OPC UA windows join here as they are built.
+    // Step 2, the communication parameter window, joins here: Btn_Prm_Gen.
+    // Step 3, the OPC UA client access window, joins here: Btn_OPC_UA_Client_Access.
     if (sender == Btn_CreateBin) Update_Device();
 }
 
@@ -182,15 +204,15 @@ void TFZaroviriFirmWare::Create_New_Project()
 void TFZaroviriFirmWare::Open_Project()
 {
     if (FOpenConf().exec() != QDialog::Accepted) return;
-    app::Open_Project(workspace_, FOpenConf().Name_Conf);
+    app::Open_Project(workspace_, FOpenConf().Name_Conf());
     Show_Active_Project();
 }
 
 void TFZaroviriFirmWare::Update_Device()
 {
     try {
-        image::Compile_Banks(Compile_State, workspace_.ParGen_File, workspace_.OPC_UA_Client_File);
-        image::Save_Banks(Compile_State, workspace_.Project_Dir);
+        image::Compile_Banks(application_.Compile_State, workspace_.ParGen_File, workspace_.OPC_UA_Client_File);
+        image::Save_Banks(application_.Compile_State, workspace_.Project_Dir);
     } catch (const Error& error) {
         ui::Boxes().Error(this, error.what());
         return;
@@ -200,31 +222,40 @@ void TFZaroviriFirmWare::Update_Device()
 
 void TFZaroviriFirmWare::Set_Lang()
 {
-    L_Begin->setText(Text(strings_[0]));
+    L_Begin->setText(ui::Text(strings_, texts::L_Begin));
     L_Begin->adjustSize();
     for (int k = 0; k < 4; ++k) {
-        L_Step[k]->setText(Text(strings_[1 + k]));
+        L_Step[k]->setText(ui::Text(strings_, texts::L_Step_1 + k));
         L_Step[k]->adjustSize();
     }
-    Btn_Info->Set_Texts("", Text(strings_[12]));
-    Btn_Opz->Set_Texts("", Text(strings_[13]));
-    Btn_Close->Set_Texts("", Text(strings_[14]));
-    Btn_New->Set_Texts(Text(strings_[15]), Text(strings_[22]));
-    Btn_Open->Set_Texts(Text(strings_[16]), Text(strings_[23]));
-    Btn_CreateBin->Set_Texts(Text(strings_[17]), Text(strings_[26]));
-    Btn_Prm_Gen->Set_Texts(Text(strings_[20]), Text(strings_[24]));
-    Btn_OPC_UA_Client_Access->Set_Texts(Text(strings_[21]), Text(strings_[25]));
+    Btn_Info->Set_Texts("", ui::Text(strings_, texts::Btn_Info_Hint));
+    Btn_Opz->Set_Texts("", ui::Text(strings_, texts::Btn_Opz_Hint));
+    Btn_Close->Set_Texts("", ui::Text(strings_, texts::Btn_Close_Hint));
+    const struct {
+        ui::Picture_Button* button;
+        int caption;
+        int hint;
+    } steps[] = {
+        {Btn_New, texts::Btn_New_Caption, texts::Btn_New_Hint},
+        {Btn_Open, texts::Btn_Open_Caption, texts::Btn_Open_Hint},
+        {Btn_CreateBin, texts::Btn_CreateBin_Caption, texts::Btn_CreateBin_Hint},
+        {Btn_Prm_Gen, texts::Btn_Prm_Gen_Caption, texts::Btn_Prm_Gen_Hint},
+        {Btn_OPC_UA_Client_Access, texts::Btn_OPC_UA_Client_Access_Caption, texts::Btn_OPC_UA_Client_Access_Hint},
+    };
+    for (const auto& step : steps) {
+        step.button->Set_Texts(ui::Text(strings_, step.caption), ui::Text(strings_, step.hint));
+    }
     Show_Active_Project();
 }
 
 void TFZaroviriFirmWare::Show_Active_Project()
 {
     if (workspace_.Project_Active()) {
-        L_Name_Conf->setText(Text(strings_[11]));
+        L_Name_Conf->setText(ui::Text(strings_, texts::L_Name_Conf_Open));
         L_Name_Conf_L2->setText(Text(workspace_.Project_Name));
     } else {
-        L_Name_Conf->setText(Text(strings_[9]));
-        L_Name_Conf_L2->setText(Text(strings_[10]));
+        L_Name_Conf->setText(ui::Text(strings_, texts::L_Name_Conf_None));
+        L_Name_Conf_L2->setText(ui::Text(strings_, texts::L_Name_Conf_L2_None));
     }
     L_Name_Conf->adjustSize();
     L_Name_Conf_L2->adjustSize();
@@ -232,9 +263,11 @@ void TFZaroviriFirmWare::Show_Active_Project()
 
 void TFZaroviriFirmWare::Change_Language()
 {
-    // Every window fetches its texts again, in a fixed order.
+    // Every window fetches its texts again, in a fixed order: this one, new,
+    // open, options, then the update, parameter, OPC UA client access, server
+    // and browsing windows as they are built. Windows not created yet take
+    // their texts when they are.
     Set_Lang();
-    // Windows not built yet take their texts when they are.
     if (new_project_) new_project_->Set_Lang();
     if (open_conf_) open_conf_->Set_Lang();
     if (soft_options_) soft_options_->Set_Lang();
@@ -252,8 +285,8 @@ void TFZaroviriFirmWare::Switch_Update_Timer()
 void TFZaroviriFirmWare::Timer_UpdateTimer()
 {
     Timer_Update->stop();
-    if (check_version_()) {
-        LL_Update->Set_Link(Text(Download_Page_Url()), Text(strings_[19]));
+    if (application_.Check_Version()) {
+        LL_Update->Set_Link(Text(Download_Page_Url()), ui::Text(strings_, texts::LL_Update));
         LL_Update->show();
     } else {
         LL_Update->hide();

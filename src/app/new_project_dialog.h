@@ -18,17 +18,17 @@ public:
     void Set_Lang();
     void Btn_OKClick();
 
-    ui::Title_Panel* P_Title;
-    QLabel* Label1;
-    QLineEdit* E_New_Proj;
-    ui::Button_Panel* P_Button;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     TWorkspace& workspace_;
     const lang::String_Table& strings_;
+
+    ui::Title_Panel* P_Title;
+    QLabel* Label1;
+    QLineEdit* E_New_Proj;
+    ui::Button_Panel* P_Button;
 };
 
 }  // namespace lantrov::app

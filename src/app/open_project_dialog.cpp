@@ -1,14 +1,19 @@
 #include "app/open_project_dialog.h"
 
 #include "app/projects.h"
+#include "lang/string_numbers.h"
+#include "ui/texts.h"
 
 #include <QVBoxLayout>
 
 namespace lantrov::app {
 
+namespace texts = lang::str::open_conf;
+
 TFOpenConf::TFOpenConf(const TWorkspace& workspace, const lang::String_Table& strings, QWidget* parent)
     : QDialog(parent), workspace_(workspace), strings_(strings)
 {
+    setObjectName("TFOpenConf");
     resize(377, 351);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -18,9 +23,9 @@ TFOpenConf::TFOpenConf(const TWorkspace& workspace, const lang::String_Table& st
 
     auto* body = new QVBoxLayout();
     body->setContentsMargins(16, 4, 16, 8);
-    Label1 = new QLabel(this);
+    Label1 = ui::Named("Label1", new QLabel(this));
     body->addWidget(Label1);
-    ListBox1 = new QListWidget(this);
+    ListBox1 = ui::Named("ListBox1", new QListWidget(this));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     body->addWidget(ListBox1, 1);
     layout->addLayout(body, 1);
@@ -30,7 +35,7 @@ TFOpenConf::TFOpenConf(const TWorkspace& workspace, const lang::String_Table& st
 
     // Every change of the selection, by mouse or keyboard, is the choice.
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < static_cast<int>(SL.size())) Name_Conf = SL[static_cast<std::size_t>(row)];
+        if (row >= 0 && row < static_cast<int>(SL.size())) name_conf_ = SL[static_cast<std::size_t>(row)];
     });
     connect(P_Button->Btn_OK, &QToolButton::clicked, this, &QDialog::accept);
     connect(P_Button->Btn_Cancel, &QToolButton::clicked, this, &QDialog::reject);
@@ -39,20 +44,23 @@ TFOpenConf::TFOpenConf(const TWorkspace& workspace, const lang::String_Table& st
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(QString::fromStdString(strings_[200]));
-    P_Title->L_SW_Desc->setText(QString::fromStdString(strings_[201]));
+    setWindowTitle(ui::Text(strings_, texts::Window_Caption));
+    P_Title->L_SW_Desc->setText(ui::Text(strings_, texts::L_SW_Desc));
     P_Title->L_SW_Desc->adjustSize();
-    Label1->setText(QString::fromStdString(strings_[202]));
-    ListBox1->setToolTip(QString::fromStdString(strings_[205]));
-    P_Button->Btn_OK->Set_Texts(QString::fromStdString(strings_[203]), QString::fromStdString(strings_[206]));
-    P_Button->Btn_Cancel->Set_Texts(QString::fromStdString(strings_[204]), QString::fromStdString(strings_[207]));
+    Label1->setText(ui::Text(strings_, texts::Label1));
+    // The list goes by the label above it.
+    ListBox1->setAccessibleName(Label1->text());
+    ListBox1->setToolTip(ui::Text(strings_, texts::ListBox1_Hint));
+    P_Button->Btn_OK->Set_Texts(ui::Text(strings_, texts::Btn_OK_Caption), ui::Text(strings_, texts::Btn_OK_Hint));
+    P_Button->Btn_Cancel->Set_Texts(ui::Text(strings_, texts::Btn_Cancel_Caption),
+                                    ui::Text(strings_, texts::Btn_Cancel_Hint));
 }
 
 void TFOpenConf::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     SL = Load_Existing_Configuration(workspace_.Projects_Dir);
-    Name_Conf.clear();
+    name_conf_.clear();
     {
         const QSignalBlocker quiet(ListBox1);
         ListBox1->clear();
@@ -65,7 +73,7 @@ void TFOpenConf::showEvent(QShowEvent* event)
     } else if (!SL.empty()) {
         ListBox1->setCurrentRow(0);
     }
-    if (ListBox1->currentRow() >= 0) Name_Conf = SL[static_cast<std::size_t>(ListBox1->currentRow())];
+    if (ListBox1->currentRow() >= 0) name_conf_ = SL[static_cast<std::size_t>(ListBox1->currentRow())];
 }
 
 }  // namespace lantrov::app

@@ -20,13 +20,9 @@ public:
 
     void Set_Lang();
 
-    ui::Title_Panel* P_Title;
-    QLabel* Label1;
-    QListWidget* ListBox1;
-    ui::Button_Panel* P_Button;
-
-    std::string Name_Conf;
-    std::vector<std::string> SL;
+    // The project chosen at the last show, in its folder's letter case;
+    // empty when the list was empty.
+    const std::string& Name_Conf() const { return name_conf_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,6 +30,14 @@ protected:
 private:
     const TWorkspace& workspace_;
     const lang::String_Table& strings_;
+
+    ui::Title_Panel* P_Title;
+    QLabel* Label1;
+    QListWidget* ListBox1;
+    ui::Button_Panel* P_Button;
+
+    std::string name_conf_;
+    std::vector<std::string> SL;
 };
 
 }  // namespace lantrov::app

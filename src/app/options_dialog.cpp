@@ -3,8 +3,10 @@
 #include "app/language_list.h"
 #include "app/web_links.h"
 #include "lang/load_language.h"
+#include "lang/string_numbers.h"
 #include "ui/desktop.h"
 #include "ui/message_boxes.h"
+#include "ui/texts.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -19,6 +21,8 @@
 namespace lantrov::app {
 
 namespace {
+
+namespace texts = lang::str::soft_options;
 
 constexpr int Flag_Size = 48;
 constexpr QPoint Flag_Places[] = {{24, 40}, {26, 94}, {24, 148}, {254, 40}, {254, 94}, {254, 148}};
@@ -54,9 +58,9 @@ QPixmap Load_Flag(const std::string& path)
     return flag;
 }
 
-QCheckBox* Make_Check_Box(QWidget* parent, int left, int top)
+QCheckBox* Make_Check_Box(QWidget* parent, const char* name, int left, int top)
 {
-    auto* box = new QCheckBox(parent);
+    auto* box = ui::Named(name, new QCheckBox(parent));
     box->move(left, top);
     return box;
 }
@@ -72,10 +76,11 @@ TFSoftOptions::TFSoftOptions(TWorkspace& workspace, lang::String_Table& strings,
       change_language_(std::move(change_language)),
       check_version_(std::move(check_version))
 {
+    setObjectName("TFSoftOptions");
     setFixedSize(509, 373);
 
     P_Title = new ui::Title_Panel(this);
-    PC_Options = new QTabWidget(this);
+    PC_Options = ui::Named("PC_Options", new QTabWidget(this));
     P_Button = new ui::Button_Panel(this, 16, 134);
     Btn_OK = P_Button->Btn_OK;
     Btn_Cancel = P_Button->Btn_Cancel;
@@ -86,34 +91,37 @@ TFSoftOptions::TFSoftOptions(TWorkspace& workspace, lang::String_Table& strings,
     layout->addWidget(PC_Options, 1);
     layout->addWidget(P_Button);
 
-    TS_Language = new QWidget;
+    TS_Language = ui::Named("TS_Language", new QWidget);
     PC_Options->addTab(TS_Language, QString());
-    L_Sel_Lang = ui::Make_Label(TS_Language, 12, 11);
-    L_Page_Lang = ui::Make_Label(TS_Language, 220, 212);
-    Btn_Prev = new ui::Picture_Button(TS_Language, ui::Picture::Previous, 12, 204, 110, 28);
-    Btn_Next = new ui::Picture_Button(TS_Language, ui::Picture::Next, 379, 205, 110, 28);
+    L_Sel_Lang = ui::Named("L_Sel_Lang", ui::Make_Label(TS_Language, 12, 11));
+    L_Page_Lang = ui::Named("L_Page_Lang", ui::Make_Label(TS_Language, 220, 212));
+    Btn_Prev = ui::Named("Btn_Prev", new ui::Picture_Button(TS_Language, ui::Picture::Previous, 12, 204, 110, 28));
+    Btn_Next = ui::Named("Btn_Next", new ui::Picture_Button(TS_Language, ui::Picture::Next, 379, 205, 110, 28));
     for (int k = 0; k < 6; ++k) {
         const auto choose = [this, k] { LangClick(k + 1); };
         I_L[k] = new Click_Label(TS_Language, choose);
+        I_L[k]->setObjectName(QString("I_L%1").arg(k + 1));
         I_L[k]->setGeometry(QRect(Flag_Places[k], QSize(Flag_Size, Flag_Size)));
         I_L[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         L_L[k] = new Click_Label(TS_Language, choose);
+        L_L[k]->setObjectName(QString("L_L%1").arg(k + 1));
         L_L[k]->move(Name_Places[k]);
     }
 
-    TS_Con_Options = new QWidget;
+    TS_Con_Options = ui::Named("TS_Con_Options", new QWidget);
     PC_Options->addTab(TS_Con_Options, QString());
-    CB_En_Con = Make_Check_Box(TS_Con_Options, 12, 16);
-    CB_Update = Make_Check_Box(TS_Con_Options, 36, 47);
-    Btn_Check_Update = new ui::Picture_Button(TS_Con_Options, ui::Picture::Refresh, 36, 78, 204, 28);
-    LL_Check_Update = new ui::Link_Label(TS_Con_Options);
+    CB_En_Con = Make_Check_Box(TS_Con_Options, "CB_En_Con", 12, 16);
+    CB_Update = Make_Check_Box(TS_Con_Options, "CB_Update", 36, 47);
+    Btn_Check_Update = ui::Named("Btn_Check_Update",
+                                 new ui::Picture_Button(TS_Con_Options, ui::Picture::Refresh, 36, 78, 204, 28));
+    LL_Check_Update = ui::Named("LL_Check_Update", new ui::Link_Label(TS_Con_Options));
     LL_Check_Update->move(40, 120);
     LL_Check_Update->hide();
 
-    TS_Soft_Settings = new QWidget;
+    TS_Soft_Settings = ui::Named("TS_Soft_Settings", new QWidget);
     PC_Options->addTab(TS_Soft_Settings, QString());
-    CB_Soft_Set_Jump_Table = Make_Check_Box(TS_Soft_Settings, 12, 16);
-    CB_DoubleClick_Auto_Size = Make_Check_Box(TS_Soft_Settings, 12, 39);
+    CB_Soft_Set_Jump_Table = Make_Check_Box(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 12, 16);
+    CB_DoubleClick_Auto_Size = Make_Check_Box(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 12, 39);
 
     connect(Btn_Prev, &QToolButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });
     connect(Btn_Next, &QToolButton::clicked, this, [this] { Btn_NextClick(Btn_Next); });
@@ -129,30 +137,27 @@ TFSoftOptions::TFSoftOptions(TWorkspace& workspace, lang::String_Table& strings,
     Set_Lang();
 }
 
-QString TFSoftOptions::Text(int number) const
-{
-    return QString::fromStdString(strings_[number]);
-}
-
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(Text(300));
-    P_Title->L_SW_Desc->setText(Text(301));
+    setWindowTitle(ui::Text(strings_, texts::Window_Caption));
+    P_Title->L_SW_Desc->setText(ui::Text(strings_, texts::L_SW_Desc));
     P_Title->L_SW_Desc->adjustSize();
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), Text(302));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), Text(303));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), Text(319));
-    Btn_Prev->Set_Texts(Text(307), QString());
-    Btn_Next->Set_Texts(Text(308), QString());
-    const std::pair<QCheckBox*, int> boxes[] = {
-        {CB_En_Con, 309}, {CB_Update, 310}, {CB_Soft_Set_Jump_Table, 320}, {CB_DoubleClick_Auto_Size, 321}};
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), ui::Text(strings_, texts::TS_Language));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), ui::Text(strings_, texts::TS_Con_Options));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), ui::Text(strings_, texts::TS_Soft_Settings));
+    Btn_Prev->Set_Texts(ui::Text(strings_, texts::Btn_Prev_Caption), QString());
+    Btn_Next->Set_Texts(ui::Text(strings_, texts::Btn_Next_Caption), QString());
+    const std::pair<QCheckBox*, int> boxes[] = {{CB_En_Con, texts::CB_En_Con},
+                                                {CB_Update, texts::CB_Update},
+                                                {CB_Soft_Set_Jump_Table, texts::CB_Soft_Set_Jump_Table},
+                                                {CB_DoubleClick_Auto_Size, texts::CB_DoubleClick_Auto_Size}};
     for (const auto& [box, number] : boxes) {
-        box->setText(Text(number));
+        box->setText(ui::Text(strings_, number));
         box->adjustSize();
     }
-    Btn_Check_Update->Set_Texts(Text(311), QString());
-    Btn_OK->Set_Texts(Text(312), QString());
-    Btn_Cancel->Set_Texts(Text(313), QString());
+    Btn_Check_Update->Set_Texts(ui::Text(strings_, texts::Btn_Check_Update_Caption), QString());
+    Btn_OK->Set_Texts(ui::Text(strings_, texts::Btn_OK_Caption), QString());
+    Btn_Cancel->Set_Texts(ui::Text(strings_, texts::Btn_Cancel_Caption), QString());
 }
 
 void TFSoftOptions::showEvent(QShowEvent* event)
@@ -185,9 +190,10 @@ void TFSoftOptions::Create_Lang_List()
 void TFSoftOptions::Show_Page_Texts()
 {
     const TLang_Page shown = Lang_Page(static_cast<int>(SL_Languages.size()), Show_Page);
-    L_Sel_Lang->setText(Text(304) + QString::fromStdString(Language_In_Use));
+    L_Sel_Lang->setText(ui::Text(strings_, texts::L_Sel_Lang) + QString::fromStdString(Language_In_Use));
     L_Sel_Lang->adjustSize();
-    L_Page_Lang->setText(Text(305) + QString::number(Show_Page) + Text(306) + QString::number(shown.pages));
+    L_Page_Lang->setText(ui::Text(strings_, texts::L_Page_Lang_Page) + QString::number(Show_Page) +
+                         ui::Text(strings_, texts::L_Page_Lang_Of) + QString::number(shown.pages));
     L_Page_Lang->adjustSize();
 }
 
@@ -220,6 +226,7 @@ void TFSoftOptions::Show_Slot(int slot, const std::string& file_name)
     const std::string path = Flag_Picture(workspace_.Language_Dir, name);
     const QPixmap flag = path.empty() ? QPixmap() : Load_Flag(path);
     flag_label->setPixmap(flag);
+    flag_label->setAccessibleName(QString::fromStdString(name));
     flag_label->setVisible(!flag.isNull());
 }
 
@@ -235,17 +242,16 @@ void TFSoftOptions::LangClick(int slot)
     const int entry = Lang_Entry(Show_Page, slot);
     if (slot < 1 || slot > Langs_Per_Page || entry < 0 || entry >= static_cast<int>(SL_Languages.size())) return;
     const std::string chosen = Lang_Name_Of(SL_Languages[static_cast<std::size_t>(entry)]);
-    const QString question = Text(316) + QString::fromStdString(Language_In_Use) + Text(317) +
-                             QString::fromStdString(chosen) + Text(318);
+    const QString question = ui::Text(strings_, texts::Change_Language_From) + QString::fromStdString(Language_In_Use) +
+                             ui::Text(strings_, texts::Change_Language_To) + QString::fromStdString(chosen) +
+                             ui::Text(strings_, texts::Change_Language_End);
     if (ui::Boxes().Confirm(this, question, false) != ui::Answer::Yes) return;
 
-    // The texts change now; the setting only on OK.
-    const std::string previous = workspace_.Language_Name;
-    workspace_.Language_Name = chosen;
-    lang::Load_Language(strings_, workspace_.Language_Dir, workspace_.Language_Name);
-    // The loader falls back to English when the file has gone meanwhile.
-    Language_In_Use = workspace_.Language_Name;
-    workspace_.Language_Name = previous;
+    // The texts change now; the setting only on OK. The loader falls back to
+    // English when the file has gone meanwhile.
+    std::string loaded = chosen;
+    lang::Load_Language(strings_, workspace_.Language_Dir, loaded);
+    Language_In_Use = loaded;
 
     if (change_language_) change_language_();
     Show_Page_Texts();
@@ -279,9 +285,10 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     const bool newer = check_version_ && check_version_();
     QApplication::restoreOverrideCursor();
     if (newer) {
-        LL_Check_Update->Set_Link(QString::fromStdString(Download_Page_Url()), Text(314));
+        LL_Check_Update->Set_Link(QString::fromStdString(Download_Page_Url()),
+                                  ui::Text(strings_, texts::LL_Check_Update_Newer));
     } else {
-        LL_Check_Update->setText(Text(315).toHtmlEscaped());
+        LL_Check_Update->setText(ui::Text(strings_, texts::LL_Check_Update_None).toHtmlEscaped());
         LL_Check_Update->adjustSize();
     }
     LL_Check_Update->show();

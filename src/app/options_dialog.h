@@ -42,6 +42,18 @@ public:
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString& link);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Show_Page_Texts();
+    void Show_Slot(int slot, const std::string& file_name);
+
+    TWorkspace& workspace_;
+    lang::String_Table& strings_;
+    std::function<void()> change_language_;
+    std::function<bool()> check_version_;
+
     std::vector<std::string> SL_Languages;  // file names with ".lng", sorted
     int Show_Page = 1;
     std::string Language_In_Use;
@@ -70,19 +82,6 @@ public:
     ui::Button_Panel* P_Button;
     ui::Picture_Button* Btn_OK;
     ui::Picture_Button* Btn_Cancel;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void Show_Page_Texts();
-    void Show_Slot(int slot, const std::string& file_name);
-    QString Text(int number) const;
-
-    TWorkspace& workspace_;
-    lang::String_Table& strings_;
-    std::function<void()> change_language_;
-    std::function<bool()> check_version_;
 };
 
 }  // namespace lantrov::app

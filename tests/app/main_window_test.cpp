@@ -1,12 +1,21 @@
 #include "app/main_window.h"
+#include "app/about_box.h"
 #include "app/projects.h"
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
+#include "lang/load_language.h"
+#include "support/find_control.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -14,19 +23,22 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace lantrov::app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Find;
 
-// A main window started on a workspace in a fresh folder.
+// A main window started on a workspace in a fresh folder, in the program's order.
 class Main_Window_Test : public ::testing::Test {
 protected:
     std::unique_ptr<TFZaroviriFirmWare> Start(bool newer_version = false)
     {
         newer_version_ = newer_version;
-        return std::make_unique<TFZaroviriFirmWare>(workspace, strings, dir.Path(), [this] { return newer_version_; });
+        return Start_Main_Window(application);
     }
 
     // Runs `action` once the next modal dialog is open, then lets it close.
@@ -40,19 +52,79 @@ protected:
     }
 
     test::Temp_Dir dir;
-    TWorkspace workspace;
-    lang::String_Table strings;
-    test::Scripted_Boxes boxes;
     bool newer_version_ = false;
+    TApplication application{dir.Path(), [this] { return newer_version_; }};
+    TWorkspace& workspace = application.Workspace;
+    test::Scripted_Boxes boxes;
 };
+
+// The name a screen reader or an AT-SPI script finds the control by.
+QString Accessible_Name(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+TEST_F(Main_Window_Test, ControlsGoByTheirNamesAndSayWhatTheyAre)
+{
+    fs::create_directories(dir / "LANGUAGE");
+    test::Write_Bytes(dir / "LANGUAGE/Deutsch.lng", "STR12 = Informationen\nSTR102 = Name der Konfiguration\n");
+    QImage flag(24, 16, QImage::Format_RGB32);
+    flag.fill(Qt::red);
+    ASSERT_TRUE(flag.save(QString::fromStdString(dir / "LANGUAGE/DefaultFlag.bmp"), "BMP"));
+    auto window = Start();
+
+    const struct {
+        QWidget* window;
+        std::vector<const char*> controls;  // each shown at least on one page of the window
+    } windows[] = {
+        {window.get(),
+         {"L_SW_Code", "L_SW_Desc", "L_Begin", "L_Name_Conf", "L_Name_Conf_L2", "Btn_Info", "Btn_Opz", "Btn_Close",
+          "L_Step_1", "L_Step_4", "Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_OPC_UA_Client_Access", "Btn_CreateBin",
+          "L_Tarvello"}},
+        {&window->FNew_Project(), {"L_SW_Code", "L_SW_Desc", "Label1", "E_New_Proj", "Btn_OK", "Btn_Cancel"}},
+        {&window->FOpenConf(), {"L_SW_Code", "L_SW_Desc", "Label1", "ListBox1", "Btn_OK", "Btn_Cancel"}},
+        {&window->FSoftOptions(),
+         {"L_SW_Code", "L_SW_Desc", "L_Sel_Lang", "L_Page_Lang", "I_L1", "L_L1", "CB_En_Con", "CB_Update",
+          "Btn_Check_Update", "CB_Soft_Set_Jump_Table", "CB_DoubleClick_Auto_Size", "Btn_OK", "Btn_Cancel"}},
+        {&window->FAbout(),
+         {"Image2", "Label1", "Label2", "Label6", "Label9", "Label3", "Label10", "Label8", "Label12", "Label4",
+          "LbButton1"}},
+    };
+    for (const auto& [shown, controls] : windows) {
+        shown->show();
+        std::set<std::string> unseen(controls.begin(), controls.end());
+        auto* pages = shown->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
+            if (pages) pages->setCurrentIndex(page);
+            for (const char* name : controls) {
+                QWidget* control = Find(shown, name);
+                if (!control->isVisible()) continue;
+                unseen.erase(name);
+                EXPECT_FALSE(Accessible_Name(control).isEmpty()) << shown->objectName().toStdString() << " " << name;
+            }
+        }
+        EXPECT_TRUE(unseen.empty()) << shown->objectName().toStdString() << ": never shown " << *unseen.begin();
+        shown->hide();
+    }
+    EXPECT_EQ(Accessible_Name(Find(&window->FSoftOptions(), "I_L1")), QString("Deutsch"))
+        << "a flag goes by its language";
+
+    // A language change renames what it recaptions, also where the name is a hint or a label.
+    workspace.Language_Name = "Deutsch";
+    lang::Load_Language(application.String_Table, workspace.Language_Dir, workspace.Language_Name);
+    window->Change_Language();
+    EXPECT_EQ(Accessible_Name(Find(window.get(), "Btn_Info")), QString("Informationen"));
+    EXPECT_EQ(Accessible_Name(Find(&window->FNew_Project(), "E_New_Proj")), QString("Name der Konfiguration"));
+}
 
 TEST_F(Main_Window_Test, StepsTwoToFourNeedAProject)
 {
     auto window = Start();
-    EXPECT_EQ(window->L_Name_Conf->text(), "None Configuration Opened ");
-    EXPECT_EQ(window->L_Name_Conf_L2->text(), "Use Step1 to open or create new configuration");
-    for (QAbstractButton* step : {window->Btn_Prm_Gen, window->Btn_OPC_UA_Client_Access, window->Btn_CreateBin}) {
-        QTest::mouseClick(step, Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(window.get(), "L_Name_Conf")->text(), "None Configuration Opened ");
+    EXPECT_EQ(Find<QLabel>(window.get(), "L_Name_Conf_L2")->text(), "Use Step1 to open or create new configuration");
+    for (const char* step : {"Btn_Prm_Gen", "Btn_OPC_UA_Client_Access", "Btn_CreateBin"}) {
+        QTest::mouseClick(Find(window.get(), step), Qt::LeftButton);
     }
     EXPECT_EQ(boxes.Texts(), std::vector<QString>(3, "Error! Project not Valid"));
     EXPECT_FALSE(fs::exists(dir / "PROJECTS/bin"));
@@ -62,20 +134,19 @@ TEST_F(Main_Window_Test, NewProjectByOkAndByEnter)
 {
     auto window = Start();
     When_Modal([](QWidget* dialog) {
-        auto* d = static_cast<TFNew_Project*>(dialog);
-        d->E_New_Proj->setText("Line1");
-        QTest::mouseClick(d->P_Button->Btn_OK, Qt::LeftButton);
+        Find<QLineEdit>(dialog, "E_New_Proj")->setText("Line1");
+        QTest::mouseClick(Find(dialog, "Btn_OK"), Qt::LeftButton);
     });
     window->Create_New_Project();
     EXPECT_TRUE(fs::is_directory(dir / "PROJECTS/Line1/bin"));
-    EXPECT_EQ(window->L_Name_Conf->text(), "Opened Configuration of the Converter : ");
-    EXPECT_EQ(window->L_Name_Conf_L2->text(), "Line1");
+    EXPECT_EQ(Find<QLabel>(window.get(), "L_Name_Conf")->text(), "Opened Configuration of the Converter : ");
+    EXPECT_EQ(Find<QLabel>(window.get(), "L_Name_Conf_L2")->text(), "Line1");
 
     When_Modal([](QWidget* dialog) {
-        auto* d = static_cast<TFNew_Project*>(dialog);
-        EXPECT_TRUE(d->E_New_Proj->text().isEmpty()) << "each show starts with an empty name";
-        QTest::keyClicks(d->E_New_Proj, "Line2");
-        QTest::keyClick(d->E_New_Proj, Qt::Key_Return);
+        auto* name = Find<QLineEdit>(dialog, "E_New_Proj");
+        EXPECT_TRUE(name->text().isEmpty()) << "each show starts with an empty name";
+        QTest::keyClicks(name, "Line2");
+        QTest::keyClick(name, Qt::Key_Return);
     });
     window->Create_New_Project();
     EXPECT_TRUE(fs::is_directory(dir / "PROJECTS/Line2/bin"));
@@ -96,13 +167,14 @@ TEST_F(Main_Window_Test, NewProjectRefusalsKeepTheDialogOpen)
     };
     TFNew_Project& dialog = window->FNew_Project();
     dialog.show();
+    auto* name_field = Find<QLineEdit>(&dialog, "E_New_Proj");
     for (const auto& [name, message] : cases) {
         boxes.shown.clear();
-        dialog.E_New_Proj->setText(name);
-        QTest::mouseClick(dialog.P_Button->Btn_OK, Qt::LeftButton);
+        name_field->setText(name);
+        QTest::mouseClick(Find(&dialog, "Btn_OK"), Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(), std::vector<QString>{message}) << name.toStdString();
         EXPECT_TRUE(dialog.isVisible()) << name.toStdString();
-        EXPECT_EQ(dialog.E_New_Proj->text(), name) << "the typed name stays";
+        EXPECT_EQ(name_field->text(), name) << "the typed name stays";
     }
     dialog.reject();
     EXPECT_FALSE(workspace.Project_Active());
@@ -119,18 +191,19 @@ TEST_F(Main_Window_Test, OpenDialogChoosesTheActiveProjectInItsFoldersCase)
     workspace.Project_Dir = dir / "PROJECTS/beta";
 
     TFOpenConf& dialog = window->FOpenConf();
+    auto* list = Find<QListWidget>(&dialog, "ListBox1");
     dialog.show();
-    EXPECT_EQ(dialog.ListBox1->count(), 2);
-    EXPECT_EQ(dialog.Name_Conf, "beta");
-    EXPECT_EQ(dialog.ListBox1->currentItem()->text(), "beta");
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(dialog.Name_Conf(), "beta");
+    EXPECT_EQ(list->currentItem()->text(), "beta");
     dialog.reject();
 
     // No project active: the first listed folder is chosen; a change of selection is the choice.
     Open_Project(workspace, "");
     dialog.show();
-    EXPECT_EQ(dialog.Name_Conf, dialog.ListBox1->item(0)->text().toStdString());
-    dialog.ListBox1->setCurrentRow(1);
-    EXPECT_EQ(dialog.Name_Conf, dialog.ListBox1->item(1)->text().toStdString());
+    EXPECT_EQ(dialog.Name_Conf(), list->item(0)->text().toStdString());
+    list->setCurrentRow(1);
+    EXPECT_EQ(dialog.Name_Conf(), list->item(1)->text().toStdString());
     dialog.reject();
 }
 
@@ -141,14 +214,14 @@ TEST_F(Main_Window_Test, OpeningAnEmptiedListLeavesNoProject)
     When_Modal([](QWidget* dialog) { static_cast<TFOpenConf*>(dialog)->accept(); });
     window->Open_Project();
     EXPECT_EQ(workspace.Project_Name, "Alpha");
-    EXPECT_EQ(window->L_Name_Conf_L2->text(), "Alpha");
+    EXPECT_EQ(Find<QLabel>(window.get(), "L_Name_Conf_L2")->text(), "Alpha");
 
     fs::remove_all(dir / "PROJECTS/Alpha");
     When_Modal([](QWidget* dialog) { static_cast<TFOpenConf*>(dialog)->accept(); });
     window->Open_Project();
     EXPECT_FALSE(workspace.Project_Active());
-    EXPECT_EQ(window->L_Name_Conf->text(), "None Configuration Opened ");
-    QTest::mouseClick(window->Btn_Prm_Gen, Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(window.get(), "L_Name_Conf")->text(), "None Configuration Opened ");
+    QTest::mouseClick(Find(window.get(), "Btn_Prm_Gen"), Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Error! Project not Valid"});
 }
 
@@ -157,13 +230,13 @@ TEST_F(Main_Window_Test, Step4CompilesTheBankFiles)
     fs::create_directories(dir / "PROJECTS/Line1/bin");
     auto window = Start();
     Open_Project(workspace, "Line1");
-    QTest::mouseClick(window->Btn_CreateBin, Qt::LeftButton);
+    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(fs::file_size(dir / "PROJECTS/Line1/bin/bank1.bin"), 2048u);
     EXPECT_EQ(fs::file_size(dir / "PROJECTS/Line1/bin/bank2.bin"), 17u);
 
     test::Write_Bytes(dir / "PROJECTS/Line1/ParGen.xml", "<Par_Gen><broken>");
-    QTest::mouseClick(window->Btn_CreateBin, Qt::LeftButton);
+    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains("is not valid XML")) << boxes.shown[0].text.toStdString();
 }
@@ -173,20 +246,22 @@ TEST_F(Main_Window_Test, UpdateCheckShowsAndHidesTheLink)
     test::Write_Bytes(dir / "Lantrov.xml", "<c><lastinternet><enable_internet>1</enable_internet>"
                                            "<enable_update>1</enable_update></lastinternet></c>");
     auto window = Start(true);
-    EXPECT_TRUE(window->Timer_Update->isActive());
-    EXPECT_EQ(window->Timer_Update->interval(), 60000);
-    EXPECT_TRUE(window->LL_Update->isHidden());
+    auto* timer = Find<QTimer>(window.get(), "Timer_Update");
+    auto* link = Find<QLabel>(window.get(), "LL_Update");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60000);
+    EXPECT_TRUE(link->isHidden());
 
     window->Timer_UpdateTimer();
-    EXPECT_FALSE(window->LL_Update->isHidden());
-    EXPECT_TRUE(window->LL_Update->text().contains("New Version Available. Click Here for more Details"));
-    EXPECT_TRUE(window->LL_Update->text().contains("/Home/download/download.asp#HDQ7R41"));
-    EXPECT_EQ(window->Timer_Update->interval(), 7200000);
-    EXPECT_TRUE(window->Timer_Update->isActive());
+    EXPECT_FALSE(link->isHidden());
+    EXPECT_TRUE(link->text().contains("New Version Available. Click Here for more Details"));
+    EXPECT_TRUE(link->text().contains("/Home/download/download.asp#HDQ7R41"));
+    EXPECT_EQ(timer->interval(), 7200000);
+    EXPECT_TRUE(timer->isActive());
 
     newer_version_ = false;
     window->Timer_UpdateTimer();
-    EXPECT_TRUE(window->LL_Update->isHidden());
+    EXPECT_TRUE(link->isHidden());
 }
 
 TEST_F(Main_Window_Test, OptionsConfirmedSaveAtOnceAndSwitchTheTimer)
@@ -199,13 +274,12 @@ TEST_F(Main_Window_Test, OptionsConfirmedSaveAtOnceAndSwitchTheTimer)
     } cases[] = {{true, false, false}, {true, true, true}, {false, true, false}};
     for (const auto& c : cases) {
         When_Modal([&c](QWidget* dialog) {
-            auto* options = static_cast<TFSoftOptions*>(dialog);
-            options->CB_En_Con->setChecked(c.internet);
-            options->CB_Update->setChecked(c.update);
-            QTest::mouseClick(options->Btn_OK, Qt::LeftButton);
+            Find<QCheckBox>(dialog, "CB_En_Con")->setChecked(c.internet);
+            Find<QCheckBox>(dialog, "CB_Update")->setChecked(c.update);
+            QTest::mouseClick(Find(dialog, "Btn_OK"), Qt::LeftButton);
         });
-        QTest::mouseClick(window->Btn_Opz, Qt::LeftButton);
-        EXPECT_EQ(window->Timer_Update->isActive(), c.timer) << c.internet << c.update;
+        QTest::mouseClick(Find(window.get(), "Btn_Opz"), Qt::LeftButton);
+        EXPECT_EQ(Find<QTimer>(window.get(), "Timer_Update")->isActive(), c.timer) << c.internet << c.update;
         const std::string saved = test::Read_Bytes(dir / "Lantrov.xml");
         EXPECT_NE(saved.find(std::string("<enable_internet>") + (c.internet ? "1" : "0")), std::string::npos);
     }
@@ -215,7 +289,7 @@ TEST_F(Main_Window_Test, ClosingWritesTheSettings)
 {
     test::Write_Bytes(dir / "Lantrov.xml", "<c><lastproj><projectname>Gone</projectname></lastproj></c>");
     auto window = Start();
-    EXPECT_FALSE(window->Timer_Update->isActive());
+    EXPECT_FALSE(Find<QTimer>(window.get(), "Timer_Update")->isActive());
     window->show();
     window->close();
     const std::string saved = test::Read_Bytes(dir / "Lantrov.xml");

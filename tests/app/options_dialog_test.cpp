@@ -1,11 +1,14 @@
 #include "app/options_dialog.h"
 
 #include "app/web_links.h"
+#include "support/find_control.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 #include "ui/desktop.h"
 
+#include <QCheckBox>
 #include <QImage>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,12 +41,25 @@ struct Options_Fixture {
         test::Write_Bytes(dir / (name + ".lng"), content);
     }
 
+    // The dialog's control named `name`.
+    template <class Control = QWidget>
+    Control* Find(const char* name) const
+    {
+        return test::Find<Control>(dialog.get(), name);
+    }
+    QLabel* Label(const char* name) const { return Find<QLabel>(name); }
+    QCheckBox* Box(const char* name) const { return Find<QCheckBox>(name); }
+
     int Shown_Slots() const
     {
         int shown = 0;
-        for (QLabel* label : dialog->L_L) shown += label->isVisible() ? 1 : 0;
+        for (const char* name : {"L_L1", "L_L2", "L_L3", "L_L4", "L_L5", "L_L6"}) {
+            shown += Label(name)->isVisible() ? 1 : 0;
+        }
         return shown;
     }
+
+    void Show_Tab(const char* name) const { Find<QTabWidget>("PC_Options")->setCurrentWidget(Find(name)); }
 
     test::Temp_Dir dir;
     TWorkspace workspace;
@@ -69,27 +85,26 @@ TEST(TFSoftOptions, SevenLanguagesGiveTwoPages)
     fs::permissions(f.dir / "Locked.lng", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Write_Flag(f.dir / "Alpha.bmp");
     f.dialog->show();
-    TFSoftOptions& d = *f.dialog;
 
-    EXPECT_EQ(d.L_Page_Lang->text(), "Page 1 / 2");
+    EXPECT_EQ(f.Label("L_Page_Lang")->text(), "Page 1 / 2");
     EXPECT_EQ(f.Shown_Slots(), 6);
-    EXPECT_EQ(d.L_L[0]->text(), "Alpha");
-    EXPECT_EQ(d.L_L[1]->text(), "bulgarian");
-    EXPECT_EQ(d.L_L[5]->text(), "French");
-    EXPECT_TRUE(d.I_L[0]->isVisible()) << "own flag";
-    EXPECT_FALSE(d.I_L[1]->isVisible()) << "no flag and no default flag";
-    EXPECT_FALSE(d.Btn_Prev->isVisible());
-    EXPECT_TRUE(d.Btn_Next->isVisible());
+    EXPECT_EQ(f.Label("L_L1")->text(), "Alpha");
+    EXPECT_EQ(f.Label("L_L2")->text(), "bulgarian");
+    EXPECT_EQ(f.Label("L_L6")->text(), "French");
+    EXPECT_TRUE(f.Label("I_L1")->isVisible()) << "own flag";
+    EXPECT_FALSE(f.Label("I_L2")->isVisible()) << "no flag and no default flag";
+    EXPECT_FALSE(f.Find("Btn_Prev")->isVisible());
+    EXPECT_TRUE(f.Find("Btn_Next")->isVisible());
 
-    QTest::mouseClick(d.Btn_Next, Qt::LeftButton);
-    EXPECT_EQ(d.L_Page_Lang->text(), "Page 2 / 2");
+    QTest::mouseClick(f.Find("Btn_Next"), Qt::LeftButton);
+    EXPECT_EQ(f.Label("L_Page_Lang")->text(), "Page 2 / 2");
     EXPECT_EQ(f.Shown_Slots(), 1);
-    EXPECT_EQ(d.L_L[0]->text(), "Greek") << "the read-only Locked.lng is not listed";
-    EXPECT_TRUE(d.Btn_Prev->isVisible());
-    EXPECT_FALSE(d.Btn_Next->isVisible());
+    EXPECT_EQ(f.Label("L_L1")->text(), "Greek") << "the read-only Locked.lng is not listed";
+    EXPECT_TRUE(f.Find("Btn_Prev")->isVisible());
+    EXPECT_FALSE(f.Find("Btn_Next")->isVisible());
 
-    QTest::mouseClick(d.Btn_Prev, Qt::LeftButton);
-    EXPECT_EQ(d.L_Page_Lang->text(), "Page 1 / 2");
+    QTest::mouseClick(f.Find("Btn_Prev"), Qt::LeftButton);
+    EXPECT_EQ(f.Label("L_Page_Lang")->text(), "Page 1 / 2");
     EXPECT_EQ(f.Shown_Slots(), 6);
 }
 
@@ -120,20 +135,20 @@ TEST(TFSoftOptions, ChoosingALanguage)
         f.dialog->show();
         TFSoftOptions& d = *f.dialog;
 
-        QTest::mouseClick(c.click_picture ? d.I_L[0] : d.L_L[0], Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseClick(f.Label(c.click_picture ? "I_L1" : "L_L1"), Qt::LeftButton, {}, QPoint(2, 2));
         EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Do you want to change the Language from English to Deutsch?"})
             << c.what;
         EXPECT_EQ(d.windowTitle(), c.title) << c.what;
         EXPECT_EQ(f.language_changes, c.language_changes) << c.what;
         EXPECT_EQ(f.workspace.Language_Name, "English") << c.what << ": the setting waits for OK";
         if (c.answer == ui::Answer::Yes) {
-            EXPECT_EQ(d.L_Sel_Lang->text(), "Sprache: Deutsch") << c.what;
-            EXPECT_EQ(d.L_Page_Lang->text(), "Page 1 / 1") << c.what;
+            EXPECT_EQ(f.Label("L_Sel_Lang")->text(), "Sprache: Deutsch") << c.what;
+            EXPECT_EQ(f.Label("L_Page_Lang")->text(), "Page 1 / 1") << c.what;
         } else {
-            EXPECT_EQ(d.L_Sel_Lang->text(), "Selected Language : English") << c.what;
+            EXPECT_EQ(f.Label("L_Sel_Lang")->text(), "Selected Language : English") << c.what;
         }
 
-        QTest::mouseClick(c.ok ? d.Btn_OK : d.Btn_Cancel, Qt::LeftButton);
+        QTest::mouseClick(f.Find(c.ok ? "Btn_OK" : "Btn_Cancel"), Qt::LeftButton);
         EXPECT_EQ(d.result(), c.ok ? QDialog::Accepted : QDialog::Rejected) << c.what;
         EXPECT_EQ(f.workspace.Language_Name, c.setting) << c.what;
         EXPECT_EQ(f.strings[300], c.title) << c.what << ": the texts stay as chosen";
@@ -159,9 +174,9 @@ TEST(TFSoftOptions, UpdateControlsFollowTheInternetBox)
         f.dialog->show();
         const std::string where = std::string("internet ") + (c.internet ? "on" : "off") + ", update " +
                                   (c.update ? "on" : "off");
-        EXPECT_EQ(f.dialog->CB_Update->isEnabled(), c.update_enabled) << where;
-        EXPECT_EQ(f.dialog->Btn_Check_Update->isEnabled(), c.check_enabled) << where;
-        EXPECT_EQ(f.dialog->CB_Update->isChecked(), c.update) << where;
+        EXPECT_EQ(f.Box("CB_Update")->isEnabled(), c.update_enabled) << where;
+        EXPECT_EQ(f.Find("Btn_Check_Update")->isEnabled(), c.check_enabled) << where;
+        EXPECT_EQ(f.Box("CB_Update")->isChecked(), c.update) << where;
     }
 
     // Clicks apply the rule at once; a disabled CB_Update keeps its tick.
@@ -169,12 +184,12 @@ TEST(TFSoftOptions, UpdateControlsFollowTheInternetBox)
     f.workspace.enable_internet = true;
     f.workspace.enable_update = true;
     f.dialog->show();
-    f.dialog->PC_Options->setCurrentWidget(f.dialog->TS_Con_Options);
-    QTest::mouseClick(f.dialog->CB_En_Con, Qt::LeftButton, {}, QPoint(4, f.dialog->CB_En_Con->height() / 2));
-    EXPECT_FALSE(f.dialog->CB_En_Con->isChecked());
-    EXPECT_FALSE(f.dialog->CB_Update->isEnabled());
-    EXPECT_TRUE(f.dialog->CB_Update->isChecked());
-    EXPECT_FALSE(f.dialog->Btn_Check_Update->isEnabled());
+    f.Show_Tab("TS_Con_Options");
+    QTest::mouseClick(f.Box("CB_En_Con"), Qt::LeftButton, {}, QPoint(4, f.Box("CB_En_Con")->height() / 2));
+    EXPECT_FALSE(f.Box("CB_En_Con")->isChecked());
+    EXPECT_FALSE(f.Box("CB_Update")->isEnabled());
+    EXPECT_TRUE(f.Box("CB_Update")->isChecked());
+    EXPECT_FALSE(f.Find("Btn_Check_Update")->isEnabled());
 }
 
 TEST(TFSoftOptions, OkWritesTheFlagsAndCancelDoesNot)
@@ -194,12 +209,11 @@ TEST(TFSoftOptions, OkWritesTheFlagsAndCancelDoesNot)
             f.workspace.enable_jump_field_tables = !c.jump;
             f.workspace.Double_Click_Auto_Size = !c.auto_size;
             f.dialog->show();
-            TFSoftOptions& d = *f.dialog;
-            d.CB_En_Con->setChecked(c.internet);
-            d.CB_Update->setChecked(c.update);
-            d.CB_Soft_Set_Jump_Table->setChecked(c.jump);
-            d.CB_DoubleClick_Auto_Size->setChecked(c.auto_size);
-            QTest::mouseClick(ok ? d.Btn_OK : d.Btn_Cancel, Qt::LeftButton);
+            f.Box("CB_En_Con")->setChecked(c.internet);
+            f.Box("CB_Update")->setChecked(c.update);
+            f.Box("CB_Soft_Set_Jump_Table")->setChecked(c.jump);
+            f.Box("CB_DoubleClick_Auto_Size")->setChecked(c.auto_size);
+            QTest::mouseClick(f.Find(ok ? "Btn_OK" : "Btn_Cancel"), Qt::LeftButton);
 
             const bool changed = ok;
             EXPECT_EQ(f.workspace.enable_internet, c.internet == changed);
@@ -224,11 +238,11 @@ TEST(TFSoftOptions, ManualCheckShowsItsResult)
         f.workspace.enable_internet = true;
         f.workspace.enable_update = true;
         f.dialog->show();
-        f.dialog->PC_Options->setCurrentWidget(f.dialog->TS_Con_Options);
-        ui::Link_Label* result = f.dialog->LL_Check_Update;
+        f.Show_Tab("TS_Con_Options");
+        auto* result = f.Find<ui::Link_Label>("LL_Check_Update");
         EXPECT_FALSE(result->isVisible());
 
-        QTest::mouseClick(f.dialog->Btn_Check_Update, Qt::LeftButton);
+        QTest::mouseClick(f.Find("Btn_Check_Update"), Qt::LeftButton);
         EXPECT_EQ(checks, 1);
         EXPECT_TRUE(result->isVisible());
         const QString url = QString::fromStdString(Download_Page_Url());

@@ -2,14 +2,15 @@
 //
 //   lantrov-pictures OUTPUT_DIR     (run with QT_QPA_PLATFORM=offscreen on a headless machine)
 #include "app/about_box.h"
+#include "app/application.h"
 #include "app/main_window.h"
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
-#include "lang/string_table.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -31,7 +32,7 @@ bool Save(QWidget* window, const QString& path)
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    QApplication qt(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: lantrov-pictures OUTPUT_DIR\n");
         return 2;
@@ -55,15 +56,14 @@ int main(int argc, char* argv[])
         std::fclose(settings);
     }
 
-    lantrov::app::TWorkspace workspace;
-    lantrov::app::TFZaroviriFirmWare main_window(workspace, lantrov::lang::The_String_Table(), root,
-                                                 [] { return false; });
-    bool ok = Save(&main_window, out + "/main_window.png");
-    main_window.FNew_Project().show();
-    main_window.FNew_Project().E_New_Proj->setText("Line2");
-    ok = Save(&main_window.FNew_Project(), out + "/new_project_dialog.png") && ok;
-    ok = Save(&main_window.FOpenConf(), out + "/open_project_dialog.png") && ok;
-    ok = Save(&main_window.FSoftOptions(), out + "/options_dialog.png") && ok;
-    ok = Save(&main_window.FAbout(), out + "/about_box.png") && ok;
+    lantrov::app::TApplication application(root, [] { return false; });
+    const auto main_window = lantrov::app::Start_Main_Window(application);
+    bool ok = Save(main_window.get(), out + "/main_window.png");
+    main_window->FNew_Project().show();
+    main_window->FNew_Project().findChild<QLineEdit*>("E_New_Proj")->setText("Line2");
+    ok = Save(&main_window->FNew_Project(), out + "/new_project_dialog.png") && ok;
+    ok = Save(&main_window->FOpenConf(), out + "/open_project_dialog.png") && ok;
+    ok = Save(&main_window->FSoftOptions(), out + "/options_dialog.png") && ok;
+    ok = Save(&main_window->FAbout(), out + "/about_box.png") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/workspace.h"
+#include "image/compile_state.h"
+#include "lang/string_table.h"
+
+#include <functional>
+#include <string>
+
+namespace lantrov::app {
+
+// The program-wide state every window works on: the workspace, the string
+// table and the compile state. Made once in main, before any window; the
+// windows get references to it and none of them owns what another needs.
+class TApplication {
+public:
+    // `exe_dir` is the workspace folder; `check_version` asks the update
+    // server whether a newer version of this software exists.
+    TApplication(std::string exe_dir, std::function<bool()> check_version);
+
+    // The workspace part of program start: folders, settings, language,
+    // active project and its file paths. Run once, after the main window is
+    // laid out and before it takes its texts.
+    void Start_Workspace();
+
+    // Blocks until the update server answers or the query fails (false).
+    bool Check_Version() const;
+
+    TWorkspace Workspace;
+    lang::String_Table String_Table;  // empty until Start_Workspace
+    image::TCompile_State Compile_State;
+
+private:
+    std::string exe_dir_;
+    std::function<bool()> check_version_;
+};
+
+}  // namespace lantrov::app
