@@ -2,6 +2,7 @@
 
 #include "app/build_identity.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace lantrov::ui {
@@ -37,17 +38,28 @@ void Picture_Button::Set_Texts(const QString& caption, const QString& hint)
 
 Octet_Field::Octet_Field(QWidget* parent) : QLineEdit(parent)
 {
-    setMaxLength(3);
     setAlignment(Qt::AlignCenter);
+}
+
+void Octet_Field::Set_Next(Octet_Field* next)
+{
+    next_ = next;
 }
 
 void Octet_Field::keyPressEvent(QKeyEvent* event)
 {
     if (event->text() == ".") {
-        focusNextChild();
+        // A dot moves on like Tab, so the next field arrives with its text selected.
+        if (next_ && next_->isVisible() && next_->isEnabled()) next_->setFocus(Qt::TabFocusReason);
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void Octet_Field::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) selectAll();
 }
 
 Link_Label::Link_Label(QWidget* parent) : QLabel(parent)

@@ -26,13 +26,22 @@ public:
     void Set_Texts(const QString& caption, const QString& hint);
 };
 
-// One octet of an IPv4 address: a dot typed here moves the focus to the next field.
+// One octet of an IPv4 address. A dot is never inserted: it moves the focus to
+// the next field of the chain when that one can take it, else it is dropped.
+// The field takes any text, so a value from a file is shown whole.
 class Octet_Field : public QLineEdit {
 public:
     explicit Octet_Field(QWidget* parent);
+    // The field a dot moves to; nullptr ends the chain.
+    void Set_Next(Octet_Field* next);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The whole text is selected when the focus comes by Tab or by a dot, so typing replaces it.
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    Octet_Field* next_ = nullptr;
 };
 
 // A label that shows an HTML anchor and hands its target to the desktop's browser.

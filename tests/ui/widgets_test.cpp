@@ -8,20 +8,48 @@
 namespace lantrov::ui {
 namespace {
 
-TEST(Octet_Field, DotMovesToTheNextField)
+TEST(Octet_Field, DotsFollowTheChainAndNeverReachTheText)
 {
     QWidget form;
     auto* first = new Octet_Field(&form);
     auto* second = new Octet_Field(&form);
+    auto* disabled = new Octet_Field(&form);
+    auto* outside = new Octet_Field(&form);  // next in the tab order, but not in any chain
+    first->Set_Next(second);
+    disabled->Set_Next(outside);
+    outside->setEnabled(false);
+    second->setText("168");
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    first->setFocus();
+    QTest::keyClicks(first, "0x1F.");
+    EXPECT_EQ(first->text(), "0x1F") << "any text, of any length";
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_EQ(second->selectedText(), "168") << "arriving by a dot selects the text";
+    QTest::keyClicks(second, "2.");
+    EXPECT_EQ(second->text(), "2");
+    EXPECT_TRUE(second->hasFocus()) << "the end of a chain drops the dot";
+
+    disabled->setFocus();
+    QTest::keyClick(disabled, Qt::Key_Period);
+    EXPECT_TRUE(disabled->hasFocus()) << "a field that cannot take the focus stops the dot";
+    EXPECT_EQ(disabled->text(), "");
+}
+
+TEST(Octet_Field, TabSelectsTheWholeText)
+{
+    QWidget form;
+    auto* first = new Octet_Field(&form);
+    auto* second = new Octet_Field(&form);
+    second->setText("255");
+    second->setSelection(0, 1);  // a part left selected from before
     form.show();
     QApplication::setActiveWindow(&form);
     first->setFocus();
-    QTest::keyClicks(first, "192");
-    QTest::keyClick(first, Qt::Key_Period);
+    QTest::keyClick(first, Qt::Key_Tab);
     ASSERT_TRUE(second->hasFocus());
-    QTest::keyClicks(second, "1680");
-    EXPECT_EQ(first->text(), "192");
-    EXPECT_EQ(second->text(), "168") << "three digits at most";
+    EXPECT_EQ(second->selectedText(), "255");
 }
 
 TEST(Link_Label, ShowsAnAnchorAndReportsItsTarget)
