@@ -86,5 +86,60 @@ inline constexpr int CB_DoubleClick_Auto_Size = 321;
 }  // namespace soft_options
 
 // ---- communication parameter window
+namespace par_gen {
+inline constexpr int Window_Caption = 400;
+inline constexpr int L_SW_Desc = 401;
+inline constexpr int Btn_OK_Caption = 402;
+inline constexpr int Btn_Cancel_Caption = 403;
+inline constexpr int Btn_OK_Hint = 404;
+inline constexpr int Btn_Cancel_Hint = 405;
+
+// Section headers, taken once at creation behind their numbers "1. " to "4. ".
+inline constexpr int CP_Ethernet_Connection = 3303;
+inline constexpr int CP_OPC_UA_Client = 406;
+inline constexpr int CP_Modbus_Slave = 433;
+inline constexpr int CP_NTP = 718;
+
+// A label names its field; a hint is the field's tooltip. The hints of four
+// octet fields are consecutive, starting with the first octet's.
+inline constexpr int L_EthConn_Device_Name = 3304;
+inline constexpr int E_EthConn_Device_Name_Hint = 3305;
+inline constexpr int CB_EthConn_En_DHCP_Cable = 3306;
+inline constexpr int CB_EthConn_En_DHCP_Cable_Hint = 3307;
+inline constexpr int CB_EthConn_En_DHCP_WiFi = 3308;
+inline constexpr int CB_EthConn_En_DHCP_WiFi_Hint = 3309;
+inline constexpr int CB_EthConn_Enable_DNS = 3310;
+inline constexpr int CB_EthConn_Enable_DNS_Hint = 3311;
+inline constexpr int L_EthConn_Primary_DNS = 3312;
+inline constexpr int E_EthConn_Pri_DNS_IP1_Hint = 3313;
+inline constexpr int L_EthConn_Secondary_DNS = 3317;
+inline constexpr int E_EthConn_Sec_DNS_IP1_Hint = 3318;
+
+inline constexpr int L_OPC_UA_Client_IP = 407;
+inline constexpr int E_OPC_UA_Client_IP1_Hint = 408;
+inline constexpr int L_OPC_UA_Client_SM = 412;
+inline constexpr int E_OPC_UA_Client_SM1_Hint = 413;
+inline constexpr int CB_OPC_UA_Client_En_GAT = 417;
+inline constexpr int CB_OPC_UA_Client_En_GAT_Hint = 418;
+inline constexpr int E_OPC_UA_Client_GAT1_Hint = 419;
+
+inline constexpr int L_ModbusSlave_Serial = 434;
+inline constexpr int CB_ModbusSlave_Serial_Hint = 435;
+inline constexpr int L_ModbusSlave_Baudrate = 436;
+inline constexpr int CB_ModbusSlave_Baudrate_Hint = 437;
+inline constexpr int L_ModbusSlave_Parity = 438;
+inline constexpr int CB_ModbusSlave_Parity_Hint = 439;
+inline constexpr int L_ModbusSlave_StopBits = 440;
+inline constexpr int CB_ModbusSlave_StopBits_Hint = 441;
+inline constexpr int L_ModbusSlave_IDDevice = 442;
+inline constexpr int E_ModbusSlave_IDDevice_Hint = 443;
+inline constexpr int CB_ModbusSlave_ReadInput = 444;
+inline constexpr int CB_ModbusSlave_ReadInput_Hint = 445;
+
+inline constexpr int L_NTP_Server_URL = 719;
+inline constexpr int E_NTP_Server_URL_Hint = 720;
+inline constexpr int L_NTP_Poll_Time = 721;
+inline constexpr int E_NTP_Poll_Time_Hint = 722;
+}  // namespace par_gen
 
 }  // namespace lantrov::lang::str

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace lantrov::params {
 
@@ -46,6 +47,12 @@ struct TPar_Gen {
 
     bool operator==(const TPar_Gen&) const = default;
 };
+
+// A value of TPar_Gen by its kind: a text, a flag or a list index.
+using Text_Field = std::string TPar_Gen::*;
+using Flag_Field = bool TPar_Gen::*;
+using Index_Field = std::int32_t TPar_Gen::*;
+using Par_Gen_Member = std::variant<Text_Field, Flag_Field, Index_Field>;
 
 // The values a ParGen.xml gives for keys it lacks: those of a missing file,
 // except that reading with the input register functions is on.

@@ -4,19 +4,13 @@
 #include "common/text_to_int.h"
 #include "common/xml.h"
 
-#include <variant>
-
 namespace lantrov::params {
 
 namespace {
 
-using Text_Field = std::string TPar_Gen::*;
-using Flag_Field = bool TPar_Gen::*;
-using Index_Field = std::int32_t TPar_Gen::*;
-
 struct Field {
     const char* name;
-    std::variant<Text_Field, Flag_Field, Index_Field> member;
+    Par_Gen_Member member;
 };
 
 #define LANTROV_PAR_GEN_FIELD(name) Field{#name, &TPar_Gen::name}
