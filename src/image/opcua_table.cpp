@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace lantrov::image {
 
@@ -43,6 +44,20 @@ void For_Each_Field(const Layout& layout, TField_Kind kind, Visit visit)
     }
 }
 
+// Calls `visit` with the index of the layout of `identifier_type` in
+// Identifier_Layouts as a compile-time constant; `none` when it has none.
+template <std::size_t Index = 0, class Visit, class None>
+void With_Identifier_Layout(std::uint32_t identifier_type, Visit visit, None none)
+{
+    if constexpr (Index == std::size(Identifier_Layouts)) {
+        none();
+    } else if (identifier_type == static_cast<std::uint32_t>(Identifier_Layouts[Index].identifierType)) {
+        visit(std::integral_constant<std::size_t, Index>{});
+    } else {
+        With_Identifier_Layout<Index + 1>(identifier_type, visit, none);
+    }
+}
+
 // Visits the texts in the order the image stores them, each with its record
 // and its address field: the zero-terminated texts of the header and of every
 // server through `terminated`, then the identifier texts of every variable,
@@ -56,10 +71,13 @@ void For_Each_Text(Table& table, Terminated terminated, Counted counted)
     }
     for (auto& server : table.opcua_server) {
         for (auto& var : server.requests) {
-            if (const TIdentifier_Layout* layout = Find_Identifier_Layout(var.identifierType)) {
-                For_Each_Field(layout->parts, TField_Kind::Counted_Text_Address,
-                               [&](const auto& field) { counted(var, field); });
-            }
+            With_Identifier_Layout(
+                var.identifierType,
+                [&](auto index) {
+                    For_Each_Field(Identifier_Layouts[index].parts, TField_Kind::Counted_Text_Address,
+                                   [&](const auto& field) { counted(var, field); });
+                },
+                [] {});
         }
     }
 }
@@ -130,29 +148,38 @@ private:
     std::uint8_t* at_;
 };
 
+// Writes the fields of `layout` in order; the layout is contiguous, so they
+// follow one another. Unrolled at compile time, so that each field becomes a
+// direct store of its member.
+template <const auto& Layout, class Record>
+void Write_Fields(Image_Writer& out, const Record& record);
+
 // The identifier area: the parts of the variable's identifier type, then zeros.
 void Write_Identifier(Image_Writer& out, const TOPC_UA_Var& var)
 {
-    const TIdentifier_Layout* layout = Find_Identifier_Layout(var.identifierType);
-    if (layout != nullptr) {
-        for (const TRecord_Field<TOPC_UA_Var>& part : layout->parts) out.Uint(part.value(var), part.size);
-    }
-    out.Zeros(Identifier_Area_Size - (layout != nullptr ? Layout_Size(layout->parts) : 0));
+    With_Identifier_Layout(
+        var.identifierType,
+        [&](auto index) {
+            static constexpr auto& parts = Identifier_Layouts[index].parts;
+            Write_Fields<parts>(out, var);
+            out.Zeros(Identifier_Area_Size - Layout_Size(parts));
+        },
+        [&] { out.Zeros(Identifier_Area_Size); });
 }
 
-// One record, field after field: the layout is contiguous, so the fields follow one another.
-template <class Record, std::size_t N>
-void Write_Record(Image_Writer& out, const TRecord_Field<Record> (&layout)[N], const Record& record)
+template <const auto& Layout, class Record>
+void Write_Fields(Image_Writer& out, const Record& record)
 {
-    for (const TRecord_Field<Record>& field : layout) {
-        if constexpr (std::is_same_v<Record, TOPC_UA_Var>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        const auto write = [&](const TRecord_Field<Record>& field) {
             if (field.kind == TField_Kind::Identifier) {
-                Write_Identifier(out, record);
-                continue;
+                if constexpr (std::is_same_v<Record, TOPC_UA_Var>) Write_Identifier(out, record);
+            } else {
+                out.Uint(field.value(record), field.size);
             }
-        }
-        out.Uint(field.value(record), field.size);
-    }
+        };
+        (write(Layout[I]), ...);
+    }(std::make_index_sequence<std::size(Layout)>());
 }
 
 }  // namespace
@@ -184,10 +211,10 @@ std::size_t Write_OPC_UA_Table(const TOPC_UA_Main& table, std::vector<std::uint8
     if (buffer.size() < end) buffer.resize(end);
     Image_Writer out(buffer.data() + position);
 
-    Write_Record(out, Main_Layout, table);
-    for (const TOPC_UA_Server& server : table.opcua_server) Write_Record(out, Server_Layout, server);
+    Write_Fields<Main_Layout>(out, table);
+    for (const TOPC_UA_Server& server : table.opcua_server) Write_Fields<Server_Layout>(out, server);
     for (const TOPC_UA_Server& server : table.opcua_server) {
-        for (const TOPC_UA_Var& var : server.requests) Write_Record(out, Var_Layout, var);
+        for (const TOPC_UA_Var& var : server.requests) Write_Fields<Var_Layout>(out, var);
     }
 
     out.U8(0);  // the shared empty text
