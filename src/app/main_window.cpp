@@ -10,6 +10,7 @@
 #include "app/web_links.h"
 #include "common/error.h"
 #include "lang/string_numbers.h"
+#include "params/par_gen_window.h"
 #include "ui/desktop.h"
 #include "ui/message_boxes.h"
 #include "ui/texts.h"
@@ -126,13 +127,19 @@ bool TFZaroviriFirmWare::event(QEvent* event)
 
 void TFZaroviriFirmWare::Create_Windows()
 {
-    // The communication parameter window comes first, once it is built.
+    FParGen();
     FNew_Project();
     FOpenConf();
     FAbout();
     FSoftOptions();
     // Then the OPC UA client access window with its server and browsing
     // dialogs, and the update window last.
+}
+
+params::TFParGen& TFZaroviriFirmWare::FParGen()
+{
+    if (!par_gen_) par_gen_ = new params::TFParGen(workspace_, strings_, this);
+    return *par_gen_;
 }
 
 TFNew_Project& TFZaroviriFirmWare::FNew_Project()
@@ -191,7 +198,10 @@ void TFZaroviriFirmWare::Btn_Click(QObject* sender)
         ui::Boxes().Error(this, ui::Text(strings_, texts::Project_Not_Valid));
         return;
     }
-    // Step 2, the communication parameter window, joins here: Btn_Prm_Gen.
+    if (sender == Btn_Prm_Gen) {
+        FParGen().exec();
+        return;
+    }
     // Step 3, the OPC UA client access window, joins here: Btn_OPC_UA_Client_Access.
     if (sender == Btn_CreateBin) Update_Device();
 }
@@ -271,6 +281,7 @@ void TFZaroviriFirmWare::Change_Language()
     if (new_project_) new_project_->Set_Lang();
     if (open_conf_) open_conf_->Set_Lang();
     if (soft_options_) soft_options_->Set_Lang();
+    if (par_gen_) par_gen_->Set_Lang();
 }
 
 void TFZaroviriFirmWare::Switch_Update_Timer()

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace lantrov::params {
+class TFParGen;
+}
+
 namespace lantrov::app {
 
 class TFAbout;
@@ -40,6 +44,7 @@ public:
 
     // The other windows. They are created once, in a fixed order, right after
     // this window is first painted (or at first use), and live as long as it.
+    params::TFParGen& FParGen();
     TFNew_Project& FNew_Project();
     TFOpenConf& FOpenConf();
     TFAbout& FAbout();
@@ -74,6 +79,7 @@ private:
     QTimer* Timer_Update;
 
     bool windows_scheduled_ = false;
+    params::TFParGen* par_gen_ = nullptr;
     TFNew_Project* new_project_ = nullptr;
     TFOpenConf* open_conf_ = nullptr;
     TFAbout* about_ = nullptr;

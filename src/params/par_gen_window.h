@@ -35,6 +35,13 @@ public:
     // Scrolls the section stack by the system's lines per wheel notch: up for a positive `delta`.
     void FormMouseWheel(int delta);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Built_Row;
+
     ui::Title_Panel* P_Title;
     // Shown while the file could not be read and the window holds the defaults instead.
     QLabel* L_ParGen_Unreadable;
@@ -46,13 +53,6 @@ public:
     ui::Button_Panel* P_Button;
     ui::Picture_Button* Btn_OK;
     ui::Picture_Button* Btn_Cancel;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    struct Built_Row;
 
     std::array<ui::Collapsible_Section*, 4> Section_Widgets() const;
     void Build_Section(std::size_t index);

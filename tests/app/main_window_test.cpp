@@ -241,6 +241,27 @@ TEST_F(Main_Window_Test, Step4CompilesTheBankFiles)
     EXPECT_TRUE(boxes.shown[0].text.contains("is not valid XML")) << boxes.shown[0].text.toStdString();
 }
 
+TEST_F(Main_Window_Test, Step2EditsTheActiveProjectsParameters)
+{
+    fs::create_directories(dir / "PROJECTS/Line1/bin");
+    auto window = Start();
+    Open_Project(workspace, "Line1");
+    const std::string par_gen = dir / "PROJECTS/Line1/ParGen.xml";
+
+    When_Modal([](QWidget* dialog) { QTest::mouseClick(Find(dialog, "Btn_Cancel"), Qt::LeftButton); });
+    QTest::mouseClick(Find(window.get(), "Btn_Prm_Gen"), Qt::LeftButton);
+    EXPECT_FALSE(fs::exists(par_gen)) << "Cancel writes nothing";
+
+    When_Modal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), "TFParGen");
+        Find<QLineEdit>(dialog, "E_OPC_UA_Client_IP4")->setText("77");
+        QTest::mouseClick(Find(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Find(window.get(), "Btn_Prm_Gen"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_NE(test::Read_Bytes(par_gen).find("<OPC_UA_Client_IP4>77</OPC_UA_Client_IP4>"), std::string::npos);
+}
+
 TEST_F(Main_Window_Test, UpdateCheckShowsAndHidesTheLink)
 {
     test::Write_Bytes(dir / "Lantrov.xml", "<c><lastinternet><enable_internet>1</enable_internet>"

@@ -58,7 +58,7 @@ protected:
         return test::Find<Control>(window.get(), name);
     }
 
-    void Press_OK() { QTest::mouseClick(window->Btn_OK, Qt::LeftButton); }
+    void Press_OK() { QTest::mouseClick(Find<ui::Picture_Button>("Btn_OK"), Qt::LeftButton); }
 
     // Types `keys` one by one into whichever field has the focus.
     static void Type_Into_Focus(const QString& keys)
@@ -82,10 +82,10 @@ const char* const Address_Controls[] = {
 TEST_F(TFParGen_Test, SectionsStackInOrderWithTheirHeadersAndControlsAreNamed)
 {
     const std::pair<ui::Collapsible_Section*, const char*> sections[] = {
-        {window->CP_Ethernet_Connection, "1. Ethernet Connection"},
-        {window->CP_OPC_UA_Client, "2. OPC UA Client"},
-        {window->CP_Modbus_Slave, "3. Modbus Slave"},
-        {window->CP_NTP, "4. NTP (Network Time Protocol)"}};
+        {Find<ui::Collapsible_Section>("CP_Ethernet_Connection"), "1. Ethernet Connection"},
+        {Find<ui::Collapsible_Section>("CP_OPC_UA_Client"), "2. OPC UA Client"},
+        {Find<ui::Collapsible_Section>("CP_Modbus_Slave"), "3. Modbus Slave"},
+        {Find<ui::Collapsible_Section>("CP_NTP"), "4. NTP (Network Time Protocol)"}};
     Open();
     Lay_Out();
     int previous_bottom = 0;
@@ -94,11 +94,11 @@ TEST_F(TFParGen_Test, SectionsStackInOrderWithTheirHeadersAndControlsAreNamed)
         EXPECT_EQ(section->y(), previous_bottom) << header;
         previous_bottom = section->y() + section->height();
     }
-    EXPECT_EQ(window->CP_NTP->height(), 94);
-    QTest::mouseClick(window->CP_Modbus_Slave->Header(), Qt::LeftButton);
-    ASSERT_TRUE(window->CP_Modbus_Slave->Collapsed());
+    EXPECT_EQ(Find<ui::Collapsible_Section>("CP_NTP")->height(), 94);
+    QTest::mouseClick(Find<ui::Collapsible_Section>("CP_Modbus_Slave")->Header(), Qt::LeftButton);
+    ASSERT_TRUE(Find<ui::Collapsible_Section>("CP_Modbus_Slave")->Collapsed());
     Lay_Out();
-    EXPECT_EQ(window->CP_NTP->y(), window->CP_Modbus_Slave->y() + window->CP_Modbus_Slave->Header_Height());
+    EXPECT_EQ(Find<ui::Collapsible_Section>("CP_NTP")->y(), Find<ui::Collapsible_Section>("CP_Modbus_Slave")->y() + Find<ui::Collapsible_Section>("CP_Modbus_Slave")->Header_Height());
     EXPECT_EQ(window->windowTitle(), "Set Communication");
     EXPECT_EQ(Find<QLineEdit>("E_OPC_UA_Client_IP1")->accessibleName(), "Insert First byte of IP Address");
     EXPECT_EQ(Find<QLineEdit>("E_EthConn_Sec_DNS_IP4")->accessibleName(), "Insert Fourth byte of Secondary DNS");
@@ -106,7 +106,7 @@ TEST_F(TFParGen_Test, SectionsStackInOrderWithTheirHeadersAndControlsAreNamed)
     EXPECT_EQ(Find<QLineEdit>("E_NTP_Poll_Time")->toolTip(), "Insert the Poll Time");
     EXPECT_EQ(Find<QComboBox>("CB_ModbusSlave_Baudrate")->accessibleName(), "Baudrate");
     EXPECT_EQ(Find<QCheckBox>("CB_OPC_UA_Client_En_GAT")->text(), "Gateway");
-    EXPECT_EQ(window->Btn_OK->accessibleName(), "OK");
+    EXPECT_EQ(Find<ui::Picture_Button>("Btn_OK")->accessibleName(), "OK");
 }
 
 TEST_F(TFParGen_Test, NoFileShowsTheDefaultsAndSavesThemWhole)
@@ -115,7 +115,7 @@ TEST_F(TFParGen_Test, NoFileShowsTheDefaultsAndSavesThemWhole)
     EXPECT_EQ(Find("E_OPC_UA_Client_IP4")->text(), "5");
     EXPECT_EQ(Find<QComboBox>("CB_ModbusSlave_Baudrate")->currentText(), "115200");
     EXPECT_FALSE(Find<QCheckBox>("CB_ModbusSlave_ReadInput")->isChecked());
-    EXPECT_FALSE(window->L_ParGen_Unreadable->isVisible());
+    EXPECT_FALSE(Find<QLabel>("L_ParGen_Unreadable")->isVisible());
     Press_OK();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(window->result(), QDialog::Accepted);
@@ -238,7 +238,7 @@ TEST_F(TFParGen_Test, CancelWritesNothingAndReopeningShowsTheFileAgain)
     const std::string before = test::Read_Bytes(workspace.ParGen_File);
     Open();
     Find("E_OPC_UA_Client_IP4")->setText("99");
-    QTest::mouseClick(window->Btn_Cancel, Qt::LeftButton);
+    QTest::mouseClick(Find<ui::Picture_Button>("Btn_Cancel"), Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(test::Read_Bytes(workspace.ParGen_File), before);
     Reopen();
@@ -304,7 +304,7 @@ TEST_F(TFParGen_Test, AnUnreadableFileIsReplacedOnlyWhenTheUserSaysYes)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, test::Scripted_Boxes::Shown::Error);
     EXPECT_TRUE(boxes.shown[0].text.contains("line 2, column")) << boxes.shown[0].text.toStdString();
-    EXPECT_TRUE(window->L_ParGen_Unreadable->isVisible());
+    EXPECT_TRUE(Find<QLabel>("L_ParGen_Unreadable")->isVisible());
     EXPECT_EQ(Find("E_NTP_Poll_Time")->text(), "1000");
 
     boxes.Answer_With({ui::Answer::No, ui::Answer::Yes});
@@ -317,7 +317,7 @@ TEST_F(TFParGen_Test, AnUnreadableFileIsReplacedOnlyWhenTheUserSaysYes)
     EXPECT_EQ(Load_Par_Gen(workspace.ParGen_File), TPar_Gen{});
 
     Reopen();
-    EXPECT_FALSE(window->L_ParGen_Unreadable->isVisible());
+    EXPECT_FALSE(Find<QLabel>("L_ParGen_Unreadable")->isVisible());
     boxes.shown.clear();
     Press_OK();
     EXPECT_TRUE(boxes.shown.empty()) << "a readable file is saved without asking";
@@ -328,7 +328,7 @@ TEST_F(TFParGen_Test, TheWheelOverTheStackScrollsItNeverAList)
     Open();
     window->resize(460, 400);
     auto* baudrate = Find<QComboBox>("CB_ModbusSlave_Baudrate");
-    QScrollBar* bar = window->CPG->verticalScrollBar();
+    QScrollBar* bar = Find<QScrollArea>("CPG")->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 6 * bar->singleStep());
     const int lines_before = QApplication::wheelScrollLines();
     const auto wheel = [&](int lines, int delta) {
@@ -355,8 +355,8 @@ TEST_F(TFParGen_Test, SetLangFollowsTheTableButKeepsTheHeaders)
     EXPECT_EQ(Find<QLabel>("L_OPC_UA_Client_IP")->text(), "Adresse IP");
     EXPECT_EQ(Find("E_OPC_UA_Client_IP1")->accessibleName(), "Premier octet");
     EXPECT_EQ(Find("E_OPC_UA_Client_IP1")->toolTip(), "Premier octet");
-    EXPECT_EQ(window->Btn_OK->accessibleName(), "Valider");
-    EXPECT_EQ(window->CP_Ethernet_Connection->Caption(), "1. Ethernet Connection");
+    EXPECT_EQ(Find<ui::Picture_Button>("Btn_OK")->accessibleName(), "Valider");
+    EXPECT_EQ(Find<ui::Collapsible_Section>("CP_Ethernet_Connection")->Caption(), "1. Ethernet Connection");
 }
 
 }  // namespace
