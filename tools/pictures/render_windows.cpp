@@ -7,6 +7,7 @@
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
+#include "params/par_gen_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,14 @@ int main(int argc, char* argv[])
         std::FILE* file = std::fopen((root + "/LANGUAGE/" + language + ".lng").c_str(), "w");
         if (file) std::fclose(file);
     }
+    if (std::FILE* par_gen = std::fopen((root + "/PROJECTS/Line1/ParGen.xml").c_str(), "w")) {
+        std::fputs("<Par_Gen><OPC_UA_Client_IP1>192</OPC_UA_Client_IP1><OPC_UA_Client_IP2>168</OPC_UA_Client_IP2>"
+                   "<OPC_UA_Client_IP3>2</OPC_UA_Client_IP3><OPC_UA_Client_IP4>205</OPC_UA_Client_IP4>"
+                   "<OPC_UA_Client_EN_GAT>1</OPC_UA_Client_EN_GAT><Eth_Conn_Device_Name>Line1 gateway"
+                   "</Eth_Conn_Device_Name><MODBUS_SLAVE_SERIAL>1</MODBUS_SLAVE_SERIAL></Par_Gen>",
+                   par_gen);
+        std::fclose(par_gen);
+    }
     if (std::FILE* settings = std::fopen((root + "/Lantrov.xml").c_str(), "w")) {
         std::fputs("<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>", settings);
         std::fclose(settings);
@@ -65,5 +74,6 @@ int main(int argc, char* argv[])
     ok = Save(&main_window->FOpenConf(), out + "/open_project_dialog.png") && ok;
     ok = Save(&main_window->FSoftOptions(), out + "/options_dialog.png") && ok;
     ok = Save(&main_window->FAbout(), out + "/about_box.png") && ok;
+    ok = Save(&main_window->FParGen(), out + "/par_gen_window.png") && ok;
     return ok ? 0 : 1;
 }
