@@ -396,6 +396,10 @@ const English_Text English_Texts[] = {
     {3417, "Error Secondary DNS!! DNS 2 must be between 0 and 255"},
     {3418, "Error Secondary DNS!! DNS 3 must be between 0 and 255"},
     {3419, "Error Secondary DNS!! DNS 4 must be between 0 and 255"},
+
+    // texts of our own, from the top of the reserve: a ParGen.xml that could not be read
+    {3590, "ParGen.xml could not be read. The window shows the values of a new project; OK asks before replacing the file."},
+    {3591, "ParGen.xml could not be read. Replace it with the values shown?"},
 };
 
 const std::size_t English_Text_Count = std::size(English_Texts);

@@ -140,6 +140,9 @@ inline constexpr int L_NTP_Server_URL = 719;
 inline constexpr int E_NTP_Server_URL_Hint = 720;
 inline constexpr int L_NTP_Poll_Time = 721;
 inline constexpr int E_NTP_Poll_Time_Hint = 722;
+// Texts of our own, kept at the top of the reserve so that added blocks never meet them.
+inline constexpr int L_ParGen_Unreadable = 3590;
+inline constexpr int Replace_Unreadable_Question = 3591;
 }  // namespace par_gen
 
 }  // namespace lantrov::lang::str

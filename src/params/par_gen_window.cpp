@@ -41,10 +41,6 @@ constexpr int Bottom_Margin = 12;
 constexpr int NTP_Height = 94;
 const QColor Back_Colour(248, 247, 237);
 
-// No string-table entries exist for these two texts yet.
-const char* const Unreadable_Note =
-    "ParGen.xml could not be read. The window shows the values of a new project; OK asks before replacing the file.";
-const char* const Replace_Question = "ParGen.xml could not be read. Replace it with the values shown?";
 
 enum class Kind { Text, Check, Octets, List };
 
@@ -390,7 +386,7 @@ void TFParGen::FormShow()
     loaded_ = opening.values;
     Values_Into_Controls(loaded_);
     Move_GroupBoxs();
-    L_ParGen_Unreadable->setText(unreadable_ ? QString::fromUtf8(Unreadable_Note) : QString());
+    L_ParGen_Unreadable->setText(unreadable_ ? ui::Text(strings_, str::L_ParGen_Unreadable) : QString());
     L_ParGen_Unreadable->setAccessibleName(L_ParGen_Unreadable->text());
     L_ParGen_Unreadable->setVisible(unreadable_);
     if (unreadable_) ui::Boxes().Error(this, QString::fromStdString(opening.error));
@@ -432,7 +428,7 @@ void TFParGen::Btn_OKClick()
         return;
     }
     if (unreadable_ &&
-        ui::Boxes().Confirm(this, QString::fromUtf8(Replace_Question), false) != ui::Answer::Yes) {
+        ui::Boxes().Confirm(this, ui::Text(strings_, str::Replace_Unreadable_Question), false) != ui::Answer::Yes) {
         return;
     }
     try {
