@@ -148,8 +148,8 @@ std::string Gateway(std::string_view field)
 std::string Serial_Flags(std::string_view field)
 {
     const auto flags = static_cast<std::uint8_t>(field[0]);
-    return Hex(flags) + ((flags & 0x01) ? " (RS232" : " (RS485") +
-           ((flags & 0x40) ? ", input register reading off)" : ")");
+    return Hex(flags) + ((flags & Serial_Rs232) ? " (RS232" : " (RS485") +
+           ((flags & Serial_Input_Register_Off) ? ", input register reading off)" : ")");
 }
 
 std::string Stop_Bits(std::string_view field)
@@ -161,7 +161,7 @@ std::string Stop_Bits(std::string_view field)
 std::string Dhcp_Flags(std::string_view field)
 {
     const std::uint32_t dhcp = Get(field, 0, field.size());
-    return Hex(dhcp) + ((dhcp & 1) ? " (cable" : " (no cable") + ((dhcp & 2) ? ", Wi-Fi)" : ", no Wi-Fi)");
+    return Hex(dhcp) + ((dhcp & Dhcp_Cable) ? " (cable" : " (no cable") + ((dhcp & Dhcp_WiFi) ? ", Wi-Fi)" : ", no Wi-Fi)");
 }
 
 std::string Zero_Padded_Text(std::string_view field)

@@ -4,6 +4,7 @@
 #include "common/text_to_int.h"
 #include "common/utf.h"
 #include "common/xml.h"
+#include "params/par_gen_editing.h"
 #include "params/par_gen_file.h"
 
 #include <array>
@@ -13,43 +14,44 @@ namespace lantrov::image {
 
 namespace {
 
-constexpr std::uint8_t Serial_Rs232 = 0x01;
-constexpr std::uint8_t Serial_Input_Register_Off = 0x40;
-constexpr std::uint16_t Dhcp_Cable = 0x0001;
-constexpr std::uint16_t Dhcp_WiFi = 0x0002;
 constexpr std::size_t Device_Name_Characters = 31;
-constexpr std::array<std::uint32_t, 8> Baud_Rates = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr std::uint32_t Baud_Rate_Out_Of_List = 9600;
 
-// The keys of one ParGen.xml, each looked up on its own.
+using params::TPar_Gen;
+
+// The keys of one ParGen.xml, each looked up on its own under the name the
+// parameter file gives the field.
 class Keys {
 public:
     explicit Keys(pugi::xml_node root) : root_(root) {}
 
-    std::optional<std::string> Text(const char* name) const { return params::Par_Gen_Key_Text(root_, name); }
-
-    std::int32_t Integer(const char* name, std::int32_t fallback) const
+    std::optional<std::string> Text(const params::Par_Gen_Member& field) const
     {
-        const auto text = Text(name);
+        return params::Par_Gen_Key_Text(root_, params::Key_Name(field));
+    }
+
+    std::int32_t Integer(const params::Par_Gen_Member& field, std::int32_t fallback) const
+    {
+        const auto text = Text(field);
         return text ? Text_To_Int_Def(*text, fallback) : fallback;
     }
 
     // The low 8 bits of a number: 300 is stored as 44.
-    std::uint8_t Byte(const char* name, std::int32_t fallback) const
+    std::uint8_t Byte(const params::Par_Gen_Member& field, std::int32_t fallback) const
     {
-        return static_cast<std::uint8_t>(Integer(name, fallback) & 0xFF);
+        return static_cast<std::uint8_t>(Integer(field, fallback) & 0xFF);
     }
 
-    bool Is(const char* name, const char* exact) const
+    bool Is(const params::Par_Gen_Member& field, const char* exact) const
     {
-        const auto text = Text(name);
+        const auto text = Text(field);
         return text && *text == exact;
     }
 
-    void Octets(std::uint8_t (&target)[4], const std::array<const char*, 4>& names,
+    void Octets(std::uint8_t (&target)[4], const std::array<params::Text_Field, 4>& fields,
                 const std::array<std::int32_t, 4>& fallbacks) const
     {
-        for (std::size_t i = 0; i < 4; ++i) target[i] = Byte(names[i], fallbacks[i]);
+        for (std::size_t i = 0; i < 4; ++i) target[i] = Byte(fields[i], fallbacks[i]);
     }
 
 private:
@@ -90,49 +92,55 @@ void Read_Parameter_Keys(TParameterBlock& block, TOPC_UA_Main& table, const std:
     const Keys keys(xml::First_Node(doc));
 
     std::memset(block.device_name, 0, sizeof block.device_name);
-    const std::string name = Utf16_Low_Bytes(keys.Text("Eth_Conn_Device_Name").value_or(""), Device_Name_Characters);
+    const std::string name = Utf16_Low_Bytes(keys.Text(&TPar_Gen::Eth_Conn_Device_Name).value_or(""), Device_Name_Characters);
     std::memcpy(block.device_name, name.data(), name.size());
 
     block.dhcp_flags = 0;
-    if (keys.Is("Eth_Conn_DHCP_Cable", "1")) block.dhcp_flags |= Dhcp_Cable;
-    if (keys.Is("Eth_Conn_DHCP_WiFi", "1")) block.dhcp_flags |= Dhcp_WiFi;
+    if (keys.Is(&TPar_Gen::Eth_Conn_DHCP_Cable, "1")) block.dhcp_flags |= Dhcp_Cable;
+    if (keys.Is(&TPar_Gen::Eth_Conn_DHCP_WiFi, "1")) block.dhcp_flags |= Dhcp_WiFi;
 
-    if (keys.Is("Eth_Conn_Enable_DNS", "1")) {
+    if (keys.Is(&TPar_Gen::Eth_Conn_Enable_DNS, "1")) {
         keys.Octets(block.dns_primary,
-                    {"Eth_Conn_Primary_DNS1", "Eth_Conn_Primary_DNS2", "Eth_Conn_Primary_DNS3", "Eth_Conn_Primary_DNS4"},
+                    {&TPar_Gen::Eth_Conn_Primary_DNS1, &TPar_Gen::Eth_Conn_Primary_DNS2, &TPar_Gen::Eth_Conn_Primary_DNS3,
+                     &TPar_Gen::Eth_Conn_Primary_DNS4},
                     {8, 8, 8, 8});
         keys.Octets(block.dns_secondary,
-                    {"Eth_Conn_Secondary_DNS1", "Eth_Conn_Secondary_DNS2", "Eth_Conn_Secondary_DNS3",
-                     "Eth_Conn_Secondary_DNS4"},
+                    {&TPar_Gen::Eth_Conn_Secondary_DNS1, &TPar_Gen::Eth_Conn_Secondary_DNS2,
+                     &TPar_Gen::Eth_Conn_Secondary_DNS3, &TPar_Gen::Eth_Conn_Secondary_DNS4},
                     {8, 8, 4, 4});
     }
 
-    keys.Octets(block.ip_address, {"OPC_UA_Client_IP1", "OPC_UA_Client_IP2", "OPC_UA_Client_IP3", "OPC_UA_Client_IP4"},
+    keys.Octets(block.ip_address, {&TPar_Gen::OPC_UA_Client_IP1, &TPar_Gen::OPC_UA_Client_IP2,
+                                   &TPar_Gen::OPC_UA_Client_IP3, &TPar_Gen::OPC_UA_Client_IP4},
                 {192, 168, 0, 10});
-    keys.Octets(block.subnet_mask, {"OPC_UA_Client_SM1", "OPC_UA_Client_SM2", "OPC_UA_Client_SM3", "OPC_UA_Client_SM4"},
+    keys.Octets(block.subnet_mask, {&TPar_Gen::OPC_UA_Client_SM1, &TPar_Gen::OPC_UA_Client_SM2,
+                                    &TPar_Gen::OPC_UA_Client_SM3, &TPar_Gen::OPC_UA_Client_SM4},
                 {255, 255, 255, 255});
-    keys.Octets(block.gateway, {"OPC_UA_Client_GAT1", "OPC_UA_Client_GAT2", "OPC_UA_Client_GAT3", "OPC_UA_Client_GAT4"},
+    keys.Octets(block.gateway, {&TPar_Gen::OPC_UA_Client_GAT1, &TPar_Gen::OPC_UA_Client_GAT2,
+                                &TPar_Gen::OPC_UA_Client_GAT3, &TPar_Gen::OPC_UA_Client_GAT4},
                 {192, 168, 0, 1});
-    if (!keys.Is("OPC_UA_Client_EN_GAT", "1")) Set_Octets(block.gateway, 255, 255, 255, 255);
+    if (!keys.Is(&TPar_Gen::OPC_UA_Client_EN_GAT, "1")) Set_Octets(block.gateway, 255, 255, 255, 255);
 
-    table.ntp_address = Device_Text(keys.Text("NTP_Server_URL").value_or(""));
-    table.ntp_poll = static_cast<std::uint32_t>(keys.Integer("NTP_Poll_Time", 1000));
+    table.ntp_address = Device_Text(keys.Text(&TPar_Gen::NTP_Server_URL).value_or(""));
+    table.ntp_poll = static_cast<std::uint32_t>(keys.Integer(&TPar_Gen::NTP_Poll_Time, 1000));
 
-    block.serial_flags = keys.Is("MODBUS_SLAVE_SERIAL", "0") ? Serial_Rs232 : 0;
+    block.serial_flags = keys.Is(&TPar_Gen::MODBUS_SLAVE_SERIAL, "0") ? Serial_Rs232 : 0;
 
-    const std::int32_t baud_index = keys.Integer("MODBUS_SLAVE_BAUDRATE", 7);
-    block.baud_rate = baud_index >= 0 && baud_index < static_cast<std::int32_t>(Baud_Rates.size())
-                          ? Baud_Rates[static_cast<std::size_t>(baud_index)]
+    const std::int32_t baud_index = keys.Integer(&TPar_Gen::MODBUS_SLAVE_BAUDRATE, 7);
+    // The rate is the item the window shows for the index.
+    const auto& rates = params::Baudrate_Items;
+    block.baud_rate = baud_index >= 0 && baud_index < static_cast<std::int32_t>(rates.size())
+                          ? static_cast<std::uint32_t>(Text_To_Int_Def(rates[static_cast<std::size_t>(baud_index)], 0))
                           : Baud_Rate_Out_Of_List;
 
-    block.parity = keys.Byte("MODBUS_SLAVE_PARITY", 0);
+    block.parity = keys.Byte(&TPar_Gen::MODBUS_SLAVE_PARITY, 0);
     // The list index 1 (two stop bits) is stored as 2.
-    block.stop_bits = keys.Byte("MODBUS_SLAVE_STOPBITS", 0);
+    block.stop_bits = keys.Byte(&TPar_Gen::MODBUS_SLAVE_STOPBITS, 0);
     if (block.stop_bits == 1) block.stop_bits = 2;
     block.data_bits = 8;
-    block.modbus_id = static_cast<std::uint32_t>(keys.Integer("MODBUS_SLAVE_IDDEVICE", 10));
+    block.modbus_id = static_cast<std::uint32_t>(keys.Integer(&TPar_Gen::MODBUS_SLAVE_IDDEVICE, 10));
 
-    if (keys.Is("MODBUS_SLAVE_READ_INPUT_REGISTER", "0")) block.serial_flags |= Serial_Input_Register_Off;
+    if (keys.Is(&TPar_Gen::MODBUS_SLAVE_READ_INPUT_REGISTER, "0")) block.serial_flags |= Serial_Input_Register_Off;
 }
 
 std::size_t Close_Parameter_Block(TParameterBlock& block, std::vector<std::uint8_t>& buffer, std::size_t position)

@@ -13,6 +13,12 @@ namespace lantrov::image {
 static_assert(std::endian::native == std::endian::little,
               "device images are little-endian and are written from memory as they are");
 
+// The bits of TParameterBlock::serial_flags and dhcp_flags.
+inline constexpr std::uint8_t Serial_Rs232 = 0x01;               // else RS485
+inline constexpr std::uint8_t Serial_Input_Register_Off = 0x40;  // read without the input register functions
+inline constexpr std::uint16_t Dhcp_Cable = 0x0001;
+inline constexpr std::uint16_t Dhcp_WiFi = 0x0002;
+
 // Bank 1: the device's communication parameters, a packed 2048-byte record
 // with a byte-sum checksum at its end. Only the named fields are set; every
 // other byte is 0. IPv4 addresses are four bytes in written order.
@@ -32,7 +38,7 @@ struct TParameterBlock {
     std::uint16_t fixed_54;   // 10001
     std::uint16_t fixed_56;   // 10001
     std::uint8_t reserved_58[39];
-    std::uint8_t serial_flags;  // 0x01: Modbus line is RS232; 0x40: input register reading off
+    std::uint8_t serial_flags;  // Serial_Rs232, Serial_Input_Register_Off
     std::uint8_t reserved_98[302];
     std::uint32_t baud_rate;
     std::uint8_t reserved_404[20];
@@ -43,7 +49,7 @@ struct TParameterBlock {
     std::uint8_t data_bits;
     std::uint8_t fixed_437[7];  // 8 each
     std::uint8_t reserved_444[812];
-    std::uint16_t dhcp_flags;  // 0x0001: DHCP on cable; 0x0002: DHCP on Wi-Fi
+    std::uint16_t dhcp_flags;  // Dhcp_Cable, Dhcp_WiFi
     std::uint8_t reserved_1258[42];
     std::uint8_t device_name[32];  // at most 31 one-byte characters, zero-filled
     std::uint8_t reserved_1332[8];

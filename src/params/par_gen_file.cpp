@@ -81,6 +81,14 @@ struct Write_Field {
 
 }  // namespace
 
+const char* Key_Name(const Par_Gen_Member& member)
+{
+    for (const Field& field : Fields) {
+        if (field.member == member) return field.name;
+    }
+    return "";  // every member is in the table: static_assert above counts them
+}
+
 std::optional<std::string> Par_Gen_Key_Text(pugi::xml_node root, const char* name)
 {
     const pugi::xml_node key = xml::Child_Element(root, name);

@@ -20,6 +20,9 @@ TPar_Gen Load_Par_Gen(const std::string& path);
 // Writes the whole document anew, atomically; throws an Error when it cannot.
 void Save_Par_Gen(const TPar_Gen& par_gen, const std::string& path);
 
+// The key a field of TPar_Gen is stored under, from the one table of the file's keys.
+const char* Key_Name(const Par_Gen_Member& member);
+
 // The text of a key below the parameter root: the first child element called
 // `name`, when its content is empty or one text node; otherwise nothing.
 // Shared by every reader of ParGen.xml, so all find keys the same way.
