@@ -25,10 +25,4 @@ void String_Table::Load_English_Table()
     }
 }
 
-String_Table& The_String_Table()
-{
-    static String_Table table;
-    return table;
-}
-
 }  // namespace lantrov::lang

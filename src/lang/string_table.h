@@ -28,7 +28,4 @@ private:
     std::vector<std::string> texts_;
 };
 
-// The program-wide table that the windows read.
-String_Table& The_String_Table();
-
 }  // namespace lantrov::lang
