@@ -140,6 +140,47 @@ TEST(OPC_UA_Table, ImagesByteForByte)
           0x00, 0x00, 0x00, 0x00, 0x38, 0x00, 0x08, 0x00,
           // E, "n", "\u00E9\u20AC" as E9 AC, "u", "C"
           0x00, 0x6E, 0x00, 0xE9, 0xAC, 0x00, 0x75, 0x00, 0x43, 0x00}},
+        {"two servers, every server text its own, a string identifier each: the order of the texts shows",
+         Client_File(Server({{"ServerAddress", "A"},
+                             {"Authorization", "Username and Password"},
+                             {"UserName", "u"},
+                             {"Password", "pw"},
+                             {"Certificate", "C"},
+                             {"PrivateKey", "K"},
+                             {"SecurityType", "Sign"},
+                             {"SecurityPolicy", "Basic 128 RSA 15"}},
+                            Var({{"NodeType", "String"}, {"NodeID", "ab"}}), "") +
+                     Server({{"ServerAddress", "B"},
+                             {"Authorization", "Certificate"},
+                             {"Certificate", "CC"},
+                             {"PrivateKey", "KK"},
+                             {"SecurityType", "Sign and Encrypt"},
+                             {"SecurityPolicy", "AES 128 SHA 256 RSA OAEP"}},
+                            "", Var({{"NodeType", "String"}, {"NodeID", "xyz"}, {"OnChange", "1"}}))),
+         "",
+         {// header: two servers, E at 0xA8 for the empty NTP name
+          0x02, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0xA8, 0x00, 0x08, 0x00, 0x10, 0x00, 0x08, 0x00,
+          // server A: address 0xA9, auth 1, user 0xAB, password 0xAD, certificate 0xB0, key 0xB2,
+          // type 2, policy 1, one variable at 0x60
+          0xA9, 0x00, 0x08, 0x00, 0x01, 0x00, 0x00, 0x00, 0xAB, 0x00, 0x08, 0x00, 0xAD, 0x00, 0x08, 0x00,
+          0xB0, 0x00, 0x08, 0x00, 0xB2, 0x00, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+          0x01, 0x00, 0x00, 0x00, 0x60, 0x00, 0x08, 0x00,
+          // server B: address 0xB4, auth 2, no user or password (E), certificate 0xB6, key 0xB9,
+          // type 3, policy 4, one variable at 0x84
+          0xB4, 0x00, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00, 0xA8, 0x00, 0x08, 0x00, 0xA8, 0x00, 0x08, 0x00,
+          0xB6, 0x00, 0x08, 0x00, 0xB9, 0x00, 0x08, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
+          0x01, 0x00, 0x00, 0x00, 0x84, 0x00, 0x08, 0x00,
+          // A's read variable: string "ab" at 0xBC
+          0x01, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0xBC, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x03, 0x01, 0x04, 0x00,
+          0x00, 0x00, 0x02, 0x00,
+          // B's write variable: string "xyz" at 0xBE, on change
+          0x01, 0x00, 0x03, 0x00, 0x03, 0x00, 0x00, 0x00, 0xBE, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x03, 0x00, 0x01, 0x00,
+          0x00, 0x00, 0x00, 0x00,
+          // E, "A", "u", "pw", "C", "K", "B", "CC", "KK", then "ab" and "xyz" without terminators
+          0x00, 0x41, 0x00, 0x75, 0x00, 0x70, 0x77, 0x00, 0x43, 0x00, 0x4B, 0x00, 0x42, 0x00, 0x43, 0x43,
+          0x00, 0x4B, 0x4B, 0x00, 0x61, 0x62, 0x78, 0x79, 0x7A}},
     };
     for (const Image_Case& c : cases) EXPECT_EQ(Compile(c.file, c.ntp_address).image, c.expected) << c.name;
 }
@@ -559,9 +600,12 @@ TEST(OPC_UA_Table, TypeSizes)
         std::uint32_t size;
         bool is_string;
     } cases[] = {
-        {"Boolean", 1, false}, {" int64 ", 8, false}, {"\tFloat\n", 4, false}, {"DateTime", 8, false},
-        {"guid", 16, false},   {"String", 0, true},   {" BYTESTRING", 0, true}, {"Str ing", 1, false},
-        {"Opaque", 1, false},  {"", 1, false},
+        {"Boolean", 1, false},   {"Int8", 1, false},      {"UInt8", 1, false},   {"Int16", 2, false},
+        {"UInt16", 2, false},    {"Int32", 4, false},     {"UInt32", 4, false},  {"Int64", 8, false},
+        {"UInt64", 8, false},    {"Float", 4, false},     {"Double", 8, false},  {"String", 0, true},
+        {"DateTime", 8, false},  {"Guid", 16, false},     {"ByteString", 0, true},
+        {" int64 ", 8, false},   {"\tFloat\n", 4, false}, {"guid", 16, false},   {" BYTESTRING", 0, true},
+        {"Str ing", 1, false},   {"Opaque", 1, false},    {"", 1, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Var_Type_Size(c.name), c.size) << c.name;

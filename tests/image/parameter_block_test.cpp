@@ -101,6 +101,64 @@ TEST(Parameter_Block, EmptyParGenGivesTheKeyFallbacks)
     EXPECT_EQ(table.ntp_poll, 1000u);
 }
 
+TEST(Parameter_Block, EveryKeyLandsInItsOwnBytes)
+{
+    // Each key holds a value of its own, unlike its fallback and every other
+    // key's, so a key read into the wrong field shows in the image.
+    const std::string par_gen = In_Root(
+        "<OPC_UA_Client_IP1>11</OPC_UA_Client_IP1><OPC_UA_Client_IP2>12</OPC_UA_Client_IP2>"
+        "<OPC_UA_Client_IP3>13</OPC_UA_Client_IP3><OPC_UA_Client_IP4>14</OPC_UA_Client_IP4>"
+        "<OPC_UA_Client_SM1>21</OPC_UA_Client_SM1><OPC_UA_Client_SM2>22</OPC_UA_Client_SM2>"
+        "<OPC_UA_Client_SM3>23</OPC_UA_Client_SM3><OPC_UA_Client_SM4>24</OPC_UA_Client_SM4>"
+        "<OPC_UA_Client_GAT1>31</OPC_UA_Client_GAT1><OPC_UA_Client_GAT2>32</OPC_UA_Client_GAT2>"
+        "<OPC_UA_Client_GAT3>33</OPC_UA_Client_GAT3><OPC_UA_Client_GAT4>34</OPC_UA_Client_GAT4>"
+        "<OPC_UA_Client_EN_GAT>1</OPC_UA_Client_EN_GAT>"
+        "<Eth_Conn_Device_Name>Q7</Eth_Conn_Device_Name>"
+        "<Eth_Conn_DHCP_Cable>1</Eth_Conn_DHCP_Cable><Eth_Conn_DHCP_WiFi>0</Eth_Conn_DHCP_WiFi>"
+        "<Eth_Conn_Enable_DNS>1</Eth_Conn_Enable_DNS>"
+        "<Eth_Conn_Primary_DNS1>41</Eth_Conn_Primary_DNS1><Eth_Conn_Primary_DNS2>42</Eth_Conn_Primary_DNS2>"
+        "<Eth_Conn_Primary_DNS3>43</Eth_Conn_Primary_DNS3><Eth_Conn_Primary_DNS4>44</Eth_Conn_Primary_DNS4>"
+        "<Eth_Conn_Secondary_DNS1>51</Eth_Conn_Secondary_DNS1><Eth_Conn_Secondary_DNS2>52</Eth_Conn_Secondary_DNS2>"
+        "<Eth_Conn_Secondary_DNS3>53</Eth_Conn_Secondary_DNS3><Eth_Conn_Secondary_DNS4>54</Eth_Conn_Secondary_DNS4>"
+        "<MODBUS_SLAVE_SERIAL>0</MODBUS_SLAVE_SERIAL><MODBUS_SLAVE_BAUDRATE>5</MODBUS_SLAVE_BAUDRATE>"
+        "<MODBUS_SLAVE_PARITY>1</MODBUS_SLAVE_PARITY><MODBUS_SLAVE_STOPBITS>1</MODBUS_SLAVE_STOPBITS>"
+        "<MODBUS_SLAVE_IDDEVICE>17</MODBUS_SLAVE_IDDEVICE>"
+        "<MODBUS_SLAVE_READ_INPUT_REGISTER>0</MODBUS_SLAVE_READ_INPUT_REGISTER>"
+        "<NTP_Server_URL>ntp.lan</NTP_Server_URL><NTP_Poll_Time>600</NTP_Poll_Time>");
+
+    Bytes expected = Preset_Image();
+    Put_Octets(expected, 24, {17, 0, 0, 0});
+    Put_Octets(expected, 40, {11, 12, 13, 14});
+    Put_Octets(expected, 44, {21, 22, 23, 24});
+    Put_Octets(expected, 48, {31, 32, 33, 34});
+    Put_Octets(expected, 97, {0x41});                   // RS232, input register off
+    Put_Octets(expected, 400, {0x00, 0x96, 0x00, 0x00});  // 38400
+    Put_Octets(expected, 424, {1});                      // odd parity
+    Put_Octets(expected, 430, {2});                      // two stop bits
+    Put_Octets(expected, 1256, {0x01, 0x00});            // DHCP on the cable only
+    Put_Octets(expected, 1300, {'Q', '7'});
+    Put_Octets(expected, 1340, {51, 52, 53, 54});
+    Put_Octets(expected, 1420, {41, 42, 43, 44});
+    // 3466 of the preset, less its address, mask and gateway (567 + 765 + 1020),
+    // plus 50 + 90 + 130 + 170 + 210 + 136 (Q7) + 1 + 65 + 150 + 1 + 2 + 17.
+    Put_Octets(expected, 2044, {0x58, 0x08, 0x00, 0x00});  // 2136
+
+    TOPC_UA_Main table;
+    EXPECT_EQ(Compile(par_gen, table), expected);
+    EXPECT_EQ(table.ntp_address, "ntp.lan");
+    EXPECT_EQ(table.ntp_poll, 600u);
+}
+
+TEST(Parameter_Block, EveryBaudRateOfTheList)
+{
+    const std::uint32_t rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    for (std::size_t index = 0; index < std::size(rates); ++index) {
+        const Bytes image =
+            Compile(In_Root("<MODBUS_SLAVE_BAUDRATE>" + std::to_string(index) + "</MODBUS_SLAVE_BAUDRATE>"));
+        EXPECT_EQ(Get(image, 400, 4), rates[index]) << "index " << index;
+    }
+}
+
 struct Key_Case {
     const char* name;
     std::string keys;
@@ -131,8 +189,6 @@ TEST(Parameter_Block, KeysIntoFields)
                                 "<Eth_Conn_Primary_DNS1>1</Eth_Conn_Primary_DNS1>",
          1420, 4, 0, "0.0.0.0"},
         {"DNS \" 1\" is off", "<Eth_Conn_Enable_DNS> 1</Eth_Conn_Enable_DNS>", 1340, 4, 0, "0.0.0.0"},
-        {"baud index 3", "<MODBUS_SLAVE_BAUDRATE>3</MODBUS_SLAVE_BAUDRATE>", 400, 4, 9600, nullptr},
-        {"baud index 0", "<MODBUS_SLAVE_BAUDRATE>0</MODBUS_SLAVE_BAUDRATE>", 400, 4, 1200, nullptr},
         {"baud index 12", "<MODBUS_SLAVE_BAUDRATE>12</MODBUS_SLAVE_BAUDRATE>", 400, 4, 9600, nullptr},
         {"baud index -1", "<MODBUS_SLAVE_BAUDRATE>-1</MODBUS_SLAVE_BAUDRATE>", 400, 4, 9600, nullptr},
         {"baud not a number", "<MODBUS_SLAVE_BAUDRATE>fast</MODBUS_SLAVE_BAUDRATE>", 400, 4, 115200, nullptr},
