@@ -48,12 +48,10 @@ TEST_F(Controllo_Dati_Test, RulesInOrderAtTheirBounds)
              p.OPC_UA_Client_IP4 = "$7";
          }, 0},
         {"IP4", [](TPar_Gen& p) { p.OPC_UA_Client_IP4 = "x"; }, 809},
-        {"SM1", [](TPar_Gen& p) { p.OPC_UA_Client_SM1 = "300"; }, 810},
         {"SM2 checked although DHCP is on", [](TPar_Gen& p) {
              p.Eth_Conn_DHCP_Cable = true;
              p.OPC_UA_Client_SM2 = "300";
          }, 811},
-        {"SM4", [](TPar_Gen& p) { p.OPC_UA_Client_SM4 = "256"; }, 813},
         {"gateway off ignores its octets", [](TPar_Gen& p) { p.OPC_UA_Client_GAT3 = "999"; }, 0},
         {"gateway on checks them", [](TPar_Gen& p) {
              p.OPC_UA_Client_EN_GAT = true;
@@ -110,6 +108,74 @@ TEST_F(Controllo_Dati_Test, RulesInOrderAtTheirBounds)
          }, 0},
     };
     for (const Check_Case& c : cases) EXPECT_EQ(Failing_String(c), c.expected) << c.name;
+}
+
+struct Octet_Rule {
+    std::string TPar_Gen::*octet;
+    bool TPar_Gen::*condition;  // nullptr: checked always
+    int string_number;
+    const char* message;
+};
+
+// The twenty octet rules in the order they run, with their English messages.
+TEST_F(Controllo_Dati_Test, EveryOctetRuleWithItsConditionAndMessage)
+{
+    const Octet_Rule rules[] = {
+        {&TPar_Gen::Eth_Conn_Primary_DNS1, &TPar_Gen::Eth_Conn_Enable_DNS, 3412,
+         "Error Primary DNS!! DNS 1 must be between 0 and 255"},
+        {&TPar_Gen::Eth_Conn_Primary_DNS2, &TPar_Gen::Eth_Conn_Enable_DNS, 3413,
+         "Error Primary DNS!! DNS 2 must be between 0 and 255"},
+        {&TPar_Gen::Eth_Conn_Primary_DNS3, &TPar_Gen::Eth_Conn_Enable_DNS, 3414,
+         "Error Primary DNS!! DNS 3 must be between 0 and 255"},
+        {&TPar_Gen::Eth_Conn_Primary_DNS4, &TPar_Gen::Eth_Conn_Enable_DNS, 3415,
+         "Error Primary DNS!! DNS 4 must be between 0 and 255"},
+        {&TPar_Gen::Eth_Conn_Secondary_DNS1, &TPar_Gen::Eth_Conn_Enable_DNS, 3416,
+         "Error Secondary DNS!! DNS 1 must be between 0 and 255"},
+        {&TPar_Gen::Eth_Conn_Secondary_DNS2, &TPar_Gen::Eth_Conn_Enable_DNS, 3417,
+         "Error Secondary DNS!! DNS 2 must be between 0 and 255"},
+        {&TPar_Gen::Eth_Conn_Secondary_DNS3, &TPar_Gen::Eth_Conn_Enable_DNS, 3418,
+         "Error Secondary DNS!! DNS 3 must be between 0 and 255"},
+        {&TPar_Gen::Eth_Conn_Secondary_DNS4, &TPar_Gen::Eth_Conn_Enable_DNS, 3419,
+         "Error Secondary DNS!! DNS 4 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_IP1, nullptr, 806, "Error OPC UA Client!! IP Address 1 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_IP2, nullptr, 807, "Error OPC UA Client!! IP Address 2 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_IP3, nullptr, 808, "Error OPC UA Client!! IP Address 3 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_IP4, nullptr, 809, "Error OPC UA Client!! IP Address 4 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_SM1, nullptr, 810, "Error OPC UA Client!! SubNet Mask 1 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_SM2, nullptr, 811, "Error OPC UA Client!! SubNet Mask 2 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_SM3, nullptr, 812, "Error OPC UA Client!! SubNet Mask 3 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_SM4, nullptr, 813, "Error OPC UA Client!! SubNet Mask 4 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_GAT1, &TPar_Gen::OPC_UA_Client_EN_GAT, 814,
+         "Error OPC UA Client!! GATEWAY IP 1 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_GAT2, &TPar_Gen::OPC_UA_Client_EN_GAT, 815,
+         "Error OPC UA Client!! GATEWAY IP 2 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_GAT3, &TPar_Gen::OPC_UA_Client_EN_GAT, 816,
+         "Error OPC UA Client!! GATEWAY IP 3 must be between 0 and 255"},
+        {&TPar_Gen::OPC_UA_Client_GAT4, &TPar_Gen::OPC_UA_Client_EN_GAT, 817,
+         "Error OPC UA Client!! GATEWAY IP 4 must be between 0 and 255"},
+    };
+    for (std::size_t i = 0; i < std::size(rules); ++i) {
+        const Octet_Rule& rule = rules[i];
+        TPar_Gen p;
+        p.Eth_Conn_Enable_DNS = p.OPC_UA_Client_EN_GAT = true;
+        p.*rule.octet = "255";
+        EXPECT_FALSE(Controllo_Dati(p, strings)) << rule.string_number << ": 255 passes";
+
+        // This octet and every later one out of range: this rule's message is the one shown.
+        for (std::size_t later = i; later < std::size(rules); ++later) p.*rules[later].octet = "256";
+        const Check_Result result = Controllo_Dati(p, strings);
+        ASSERT_TRUE(result) << rule.string_number;
+        EXPECT_EQ(result->string_number, rule.string_number);
+        EXPECT_EQ(result->message, rule.message) << rule.string_number;
+
+        if (rule.condition) {
+            TPar_Gen off;
+            off.Eth_Conn_Enable_DNS = off.OPC_UA_Client_EN_GAT = true;
+            off.*rule.condition = false;
+            off.*rule.octet = "256";
+            EXPECT_FALSE(Controllo_Dati(off, strings)) << rule.string_number << ": not checked while its flag is off";
+        }
+    }
 }
 
 TEST_F(Controllo_Dati_Test, MessageFollowsTheLanguage)

@@ -195,6 +195,99 @@ TEST(Save_Par_Gen, WritesEveryKeyInOrderWithTheVersionComment)
               "<!--SW_VERSION = 1.001-->\n");
 }
 
+// Every key with a value of its own, unlike its defaults and every other key's,
+// so that a field written to or read from another key's element shows.
+TEST(Save_Par_Gen, EveryKeyHasItsOwnElement)
+{
+    TPar_Gen p;
+    p.OPC_UA_Client_IP1 = "11";
+    p.OPC_UA_Client_IP2 = "12";
+    p.OPC_UA_Client_IP3 = "13";
+    p.OPC_UA_Client_IP4 = "14";
+    p.OPC_UA_Client_SM1 = "21";
+    p.OPC_UA_Client_SM2 = "22";
+    p.OPC_UA_Client_SM3 = "23";
+    p.OPC_UA_Client_SM4 = "24";
+    p.OPC_UA_Client_GAT1 = "31";
+    p.OPC_UA_Client_GAT2 = "32";
+    p.OPC_UA_Client_GAT3 = "33";
+    p.OPC_UA_Client_GAT4 = "34";
+    p.OPC_UA_Client_EN_GAT = true;
+    p.Eth_Conn_Device_Name = "Q7";
+    p.Eth_Conn_DHCP_Cable = false;
+    p.Eth_Conn_DHCP_WiFi = true;
+    p.Eth_Conn_Enable_DNS = false;
+    p.Eth_Conn_Primary_DNS1 = "41";
+    p.Eth_Conn_Primary_DNS2 = "42";
+    p.Eth_Conn_Primary_DNS3 = "43";
+    p.Eth_Conn_Primary_DNS4 = "44";
+    p.Eth_Conn_Secondary_DNS1 = "51";
+    p.Eth_Conn_Secondary_DNS2 = "52";
+    p.Eth_Conn_Secondary_DNS3 = "53";
+    p.Eth_Conn_Secondary_DNS4 = "54";
+    p.MODBUS_SLAVE_SERIAL = 1;
+    p.MODBUS_SLAVE_BAUDRATE = 4;
+    p.MODBUS_SLAVE_PARITY = 2;
+    p.MODBUS_SLAVE_STOPBITS = 3;
+    p.MODBUS_SLAVE_IDDEVICE = "17";
+    p.MODBUS_SLAVE_READ_INPUT_REGISTER = true;
+    p.NTP_Server_URL = "ntp.lan";
+    p.NTP_Poll_Time = "600";
+    const std::string file =
+        "<Par_Gen>\n"
+        "  <OPC_UA_Client_IP1>11</OPC_UA_Client_IP1>\n"
+        "  <OPC_UA_Client_IP2>12</OPC_UA_Client_IP2>\n"
+        "  <OPC_UA_Client_IP3>13</OPC_UA_Client_IP3>\n"
+        "  <OPC_UA_Client_IP4>14</OPC_UA_Client_IP4>\n"
+        "  <OPC_UA_Client_SM1>21</OPC_UA_Client_SM1>\n"
+        "  <OPC_UA_Client_SM2>22</OPC_UA_Client_SM2>\n"
+        "  <OPC_UA_Client_SM3>23</OPC_UA_Client_SM3>\n"
+        "  <OPC_UA_Client_SM4>24</OPC_UA_Client_SM4>\n"
+        "  <OPC_UA_Client_GAT1>31</OPC_UA_Client_GAT1>\n"
+        "  <OPC_UA_Client_GAT2>32</OPC_UA_Client_GAT2>\n"
+        "  <OPC_UA_Client_GAT3>33</OPC_UA_Client_GAT3>\n"
+        "  <OPC_UA_Client_GAT4>34</OPC_UA_Client_GAT4>\n"
+        "  <OPC_UA_Client_EN_GAT>1</OPC_UA_Client_EN_GAT>\n"
+        "  <Eth_Conn_Device_Name>Q7</Eth_Conn_Device_Name>\n"
+        "  <Eth_Conn_DHCP_Cable>0</Eth_Conn_DHCP_Cable>\n"
+        "  <Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>\n"
+        "  <Eth_Conn_Enable_DNS>0</Eth_Conn_Enable_DNS>\n"
+        "  <Eth_Conn_Primary_DNS1>41</Eth_Conn_Primary_DNS1>\n"
+        "  <Eth_Conn_Primary_DNS2>42</Eth_Conn_Primary_DNS2>\n"
+        "  <Eth_Conn_Primary_DNS3>43</Eth_Conn_Primary_DNS3>\n"
+        "  <Eth_Conn_Primary_DNS4>44</Eth_Conn_Primary_DNS4>\n"
+        "  <Eth_Conn_Secondary_DNS1>51</Eth_Conn_Secondary_DNS1>\n"
+        "  <Eth_Conn_Secondary_DNS2>52</Eth_Conn_Secondary_DNS2>\n"
+        "  <Eth_Conn_Secondary_DNS3>53</Eth_Conn_Secondary_DNS3>\n"
+        "  <Eth_Conn_Secondary_DNS4>54</Eth_Conn_Secondary_DNS4>\n"
+        "  <MODBUS_SLAVE_SERIAL>1</MODBUS_SLAVE_SERIAL>\n"
+        "  <MODBUS_SLAVE_BAUDRATE>4</MODBUS_SLAVE_BAUDRATE>\n"
+        "  <MODBUS_SLAVE_PARITY>2</MODBUS_SLAVE_PARITY>\n"
+        "  <MODBUS_SLAVE_STOPBITS>3</MODBUS_SLAVE_STOPBITS>\n"
+        "  <MODBUS_SLAVE_IDDEVICE>17</MODBUS_SLAVE_IDDEVICE>\n"
+        "  <MODBUS_SLAVE_READ_INPUT_REGISTER>1</MODBUS_SLAVE_READ_INPUT_REGISTER>\n"
+        "  <NTP_Server_URL>ntp.lan</NTP_Server_URL>\n"
+        "  <NTP_Poll_Time>600</NTP_Poll_Time>\n"
+        "</Par_Gen>\n"
+        "<!--SW_VERSION = 1.001-->\n";
+
+    Temp_Dir dir;
+    Save_Par_Gen(p, dir / "ParGen.xml");
+    EXPECT_EQ(Read_Bytes(dir / "ParGen.xml"), file);
+    EXPECT_EQ(Load_Text(file), p);
+
+    // The flags the record above leaves at their defaults, read the other way round.
+    const TPar_Gen flipped = Load_Text(In_Root(
+        "<OPC_UA_Client_EN_GAT>0</OPC_UA_Client_EN_GAT><Eth_Conn_DHCP_Cable>1</Eth_Conn_DHCP_Cable>"
+        "<Eth_Conn_DHCP_WiFi>0</Eth_Conn_DHCP_WiFi><Eth_Conn_Enable_DNS>1</Eth_Conn_Enable_DNS>"
+        "<MODBUS_SLAVE_READ_INPUT_REGISTER>0</MODBUS_SLAVE_READ_INPUT_REGISTER>"));
+    EXPECT_FALSE(flipped.OPC_UA_Client_EN_GAT);
+    EXPECT_TRUE(flipped.Eth_Conn_DHCP_Cable);
+    EXPECT_FALSE(flipped.Eth_Conn_DHCP_WiFi);
+    EXPECT_TRUE(flipped.Eth_Conn_Enable_DNS);
+    EXPECT_FALSE(flipped.MODBUS_SLAVE_READ_INPUT_REGISTER);
+}
+
 TEST(Save_Par_Gen, LoadAfterSaveGivesTheSameRecord)
 {
     Temp_Dir dir;
