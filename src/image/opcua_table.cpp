@@ -160,7 +160,7 @@ void Write_Identifier(Image_Writer& out, const TOPC_UA_Var& var)
     With_Identifier_Layout(
         var.identifierType,
         [&](auto index) {
-            static constexpr auto& parts = Identifier_Layouts[index].parts;
+            static constexpr auto parts = Identifier_Layouts[index].parts;
             Write_Fields<parts>(out, var);
             out.Zeros(Identifier_Area_Size - Layout_Size(parts));
         },
