@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,10 +59,12 @@ TEST(Link_Label, ShowsAnAnchorAndReportsItsTarget)
     auto* link = new Link_Label(&form);
     link->Set_Link("http://host/a?b=1&c=2", "New <Version>");
     EXPECT_EQ(link->text(), "<a href=\"http://host/a?b=1&amp;c=2\">New &lt;Version&gt;</a>");
-    QString reported;
-    QObject::connect(link, &QLabel::linkActivated, [&](const QString& target) { reported = target; });
-    emit link->linkActivated("http://host/a?b=1&c=2");
-    EXPECT_EQ(reported, "http://host/a?b=1&c=2");
+    // A click on the text reports the target as it was given, unescaped.
+    QSignalSpy activated(link, &QLabel::linkActivated);
+    form.show();
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.at(0).at(0).toString(), "http://host/a?b=1&c=2");
 }
 
 TEST(Picture_Button, GoesByItsCaptionElseItsHint)
