@@ -11,7 +11,7 @@ TApplication::TApplication(std::string exe_dir, std::function<bool()> check_vers
 
 void TApplication::Start_Workspace()
 {
-    app::Start_Workspace(Workspace, String_Table, exe_dir_);
+    Start_Problems = app::Start_Workspace(Workspace, String_Table, exe_dir_);
 }
 
 bool TApplication::Check_Version() const

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lantrov::app {
 
@@ -27,6 +28,8 @@ public:
     bool Check_Version() const;
 
     TWorkspace Workspace;
+    // What the start-up could not read, for the main window to tell the user.
+    std::vector<std::string> Start_Problems;
     lang::String_Table String_Table;  // empty until Start_Workspace
     image::TCompile_State Compile_State;
 

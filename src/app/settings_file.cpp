@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 
 #include "common/error.h"
+#include "common/file_limits.h"
 #include "common/paths.h"
 #include "common/xml.h"
 
@@ -49,16 +50,18 @@ std::string Settings_File(const TWorkspace& workspace)
     return Join_Path(workspace.Exe_Dir, Settings_File_Name);
 }
 
-void Load_Setting(TWorkspace& workspace)
+std::string Load_Setting(TWorkspace& workspace)
 {
     pugi::xml_document doc;
     const std::string path = Settings_File(workspace);
-    if (File_Exists(path)) {
+    std::string problem;
+    if (!Nothing_At(path)) {
         try {
-            xml::Load_File(doc, path);
-        } catch (const Error&) {
+            xml::Load_File(doc, path, Settings_File_Limit);
+        } catch (const Error& error) {
             // A settings file that cannot be read or parsed is treated as absent.
             doc.reset();
+            problem = error.what();
         }
     }
     const pugi::xml_node root = xml::First_Node(doc);
@@ -66,6 +69,7 @@ void Load_Setting(TWorkspace& workspace)
         const pugi::xml_node group = xml::Child_Element(root, setting.group);
         Apply(workspace, setting, xml::Child_Element(group, setting.element));
     }
+    return problem;
 }
 
 void Save_Setting(const TWorkspace& workspace)

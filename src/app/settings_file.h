@@ -12,8 +12,9 @@ std::string Settings_File(const TWorkspace& workspace);
 
 // Reads the settings file into the workspace. A value whose element is
 // missing takes its default; a missing, empty or unreadable file gives the
-// defaults of all values.
-void Load_Setting(TWorkspace& workspace);
+// defaults of all values. Gives why a file that is there could not be read,
+// or an empty text.
+std::string Load_Setting(TWorkspace& workspace);
 
 // Writes the settings file anew from the workspace, atomically.
 // Throws an Error naming the file and the reason when it cannot be written.

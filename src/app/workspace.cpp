@@ -49,7 +49,7 @@ void Decide_Active_Project(TWorkspace& workspace)
     workspace.Project_Dir = Project_Name_Is_Safe(workspace.Project_Name) && Folder_Exists(folder) ? folder : "";
 }
 
-void Start_Workspace(TWorkspace& workspace, lang::String_Table& table, const std::string& exe_dir)
+std::vector<std::string> Start_Workspace(TWorkspace& workspace, lang::String_Table& table, const std::string& exe_dir)
 {
     workspace.Exe_Dir = exe_dir;
     workspace.Master_Dir = Join_Path(exe_dir, "MASTER");
@@ -61,10 +61,14 @@ void Start_Workspace(TWorkspace& workspace, lang::String_Table& table, const std
 
     workspace.Project_Name.clear();
     workspace.Read_Back = true;
-    Load_Setting(workspace);
-    lang::Load_Language(table, workspace.Language_Dir, workspace.Language_Name);
+    std::vector<std::string> problems;
+    for (std::string problem : {Load_Setting(workspace),
+                                lang::Load_Language(table, workspace.Language_Dir, workspace.Language_Name)}) {
+        if (!problem.empty()) problems.push_back(std::move(problem));
+    }
     Decide_Active_Project(workspace);
     Set_Files(workspace);
+    return problems;
 }
 
 bool Update_Timer_Enabled(const TWorkspace& workspace)

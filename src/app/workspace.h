@@ -3,6 +3,7 @@
 #include "lang/string_table.h"
 
 #include <string>
+#include <vector>
 
 namespace lantrov::app {
 
@@ -54,7 +55,9 @@ void Set_Files(TWorkspace& workspace);
 // The workspace part of program start: sets the folders from `exe_dir` and
 // creates the missing ones (one level; failures are not reported), reads the
 // settings, loads the language into `table` and decides the active project.
-void Start_Workspace(TWorkspace& workspace, lang::String_Table& table, const std::string& exe_dir);
+// Gives what the user should be told: a settings or language file that is
+// there but could not be read, each named with its reason.
+std::vector<std::string> Start_Workspace(TWorkspace& workspace, lang::String_Table& table, const std::string& exe_dir);
 
 // The update timer runs only when the user allows the internet and automatic checks.
 bool Update_Timer_Enabled(const TWorkspace& workspace);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,17 +143,29 @@ void Write_File_Atomically(const std::string& path, std::string_view content)
     Write_Files_Atomically({{path, content}});
 }
 
-std::string Read_File(const std::string& path)
+std::string Read_File(const std::string& path, std::size_t limit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so a pipe put in a file's place cannot hold the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) Fail("Cannot read", path, errno);
     struct stat file_stat {};
-    if (::fstat(fd, &file_stat) == 0 && S_ISDIR(file_stat.st_mode)) {
+    if (::fstat(fd, &file_stat) != 0) {
+        const int error_number = errno;
         ::close(fd);
-        Fail("Cannot read", path, EISDIR);
+        Fail("Cannot read", path, error_number);
     }
+    if (!S_ISREG(file_stat.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(file_stat.st_mode)) Fail("Cannot read", path, EISDIR);
+        throw Error("Cannot read \"" + path + "\": it is not a regular file");
+    }
+    const auto too_large = [&] {
+        ::close(fd);
+        throw Error("Cannot read \"" + path + "\": the file is larger than " + std::to_string(limit) + " bytes");
+    };
+    if (static_cast<std::uint64_t>(file_stat.st_size) > limit) too_large();
     std::string content;
-    if (file_stat.st_size > 0) content.reserve(static_cast<std::size_t>(file_stat.st_size));
+    content.reserve(static_cast<std::size_t>(file_stat.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -163,6 +176,8 @@ std::string Read_File(const std::string& path)
             ::close(fd);
             Fail("Cannot read", path, error_number);
         }
+        // The file may grow while it is read.
+        if (content.size() + static_cast<std::size_t>(got) > limit) too_large();
         content.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);

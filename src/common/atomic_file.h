@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +22,9 @@ void Write_File_Atomically(const std::string& path, std::string_view content);
 // their targets, so a failure while writing leaves every old file in place.
 void Write_Files_Atomically(const std::vector<std::pair<std::string, std::string_view>>& files);
 
-// Reads a whole file. Throws an Error naming the path and the reason.
-std::string Read_File(const std::string& path);
+// Reads a whole regular file of at most `limit` bytes (see file_limits.h).
+// A file that is missing, not a regular file, unreadable or larger throws an
+// Error naming the path and the reason.
+std::string Read_File(const std::string& path, std::size_t limit);
 
 }  // namespace lantrov

@@ -1,6 +1,8 @@
 #include "common/paths.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace lantrov {
@@ -31,6 +33,12 @@ bool File_Exists(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+bool Nothing_At(const std::string& path)
+{
+    struct stat path_stat {};
+    return path.empty() || (::lstat(path.c_str(), &path_stat) != 0 && errno == ENOENT);
 }
 
 bool Make_Folder(const std::string& path)

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,9 @@ namespace lantrov::xml {
 // Throws an Error with the parser's message and its line and column.
 void Parse(pugi::xml_document& doc, std::string_view text, const std::string& source_name);
 
-// Reads and parses a file; a file that cannot be read or parsed throws an Error.
-void Load_File(pugi::xml_document& doc, const std::string& path);
+// Reads and parses a file of at most `limit` bytes; a file that cannot be
+// read or parsed throws an Error.
+void Load_File(pugi::xml_document& doc, const std::string& path, std::size_t limit);
 
 // The document's first child node, whatever its kind (element, comment,
 // declaration, ...); an empty handle for an empty document.

@@ -1,6 +1,7 @@
 #include "image/opcua_table.h"
 
 #include "common/atomic_file.h"
+#include "common/file_limits.h"
 #include "common/paths.h"
 #include "common/utf.h"
 #include "image/bank2_layout.h"
@@ -187,8 +188,9 @@ void Write_Fields(Image_Writer& out, const Record& record)
 void Read_OPC_UA_Client(TOPC_UA_Main& table, const std::string& opc_ua_client_file, std::uint32_t base)
 {
     // The list is replaced only once the whole file has been read.
-    if (File_Exists(opc_ua_client_file)) {
-        table.opcua_server = Read_Client_Servers(Read_File(opc_ua_client_file), opc_ua_client_file);
+    if (!Nothing_At(opc_ua_client_file)) {
+        table.opcua_server =
+            Read_Client_Servers(Read_File(opc_ua_client_file, Project_File_Limit), opc_ua_client_file);
     }
     Compute_Addresses(table, base);
 }

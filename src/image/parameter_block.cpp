@@ -1,5 +1,6 @@
 #include "image/parameter_block.h"
 
+#include "common/file_limits.h"
 #include "common/paths.h"
 #include "common/text_to_int.h"
 #include "common/utf.h"
@@ -86,9 +87,9 @@ void Reset_Parameter_Block(TParameterBlock& block)
 
 void Read_Parameter_Keys(TParameterBlock& block, TOPC_UA_Main& table, const std::string& par_gen_file)
 {
-    if (!File_Exists(par_gen_file)) return;
+    if (Nothing_At(par_gen_file)) return;
     pugi::xml_document doc;
-    xml::Load_File(doc, par_gen_file);
+    xml::Load_File(doc, par_gen_file, Project_File_Limit);
     const Keys keys(xml::First_Node(doc));
 
     std::memset(block.device_name, 0, sizeof block.device_name);

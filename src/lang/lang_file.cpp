@@ -1,6 +1,7 @@
 #include "lang/lang_file.h"
 
 #include "common/atomic_file.h"
+#include "common/file_limits.h"
 #include "common/error.h"
 #include "common/text_to_int.h"
 #include "common/utf.h"
@@ -86,16 +87,9 @@ void Apply_Lang_Text(String_Table& table, std::u16string_view text)
     }
 }
 
-bool Load_Lang_File(String_Table& table, const std::string& path)
+void Load_Lang_File(String_Table& table, const std::string& path)
 {
-    std::string bytes;
-    try {
-        bytes = Read_File(path);
-    } catch (const Error&) {
-        return false;
-    }
-    Apply_Lang_Text(table, Decode_Lang_Text(bytes));
-    return true;
+    Apply_Lang_Text(table, Decode_Lang_Text(Read_File(path, Language_File_Limit)));
 }
 
 }  // namespace lantrov::lang

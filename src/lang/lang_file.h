@@ -18,8 +18,8 @@ void Apply_Lang_Line(String_Table& table, std::u16string_view line);
 // Applies the lines of a decoded language file in order (CR LF, LF or CR ends).
 void Apply_Lang_Text(String_Table& table, std::u16string_view text);
 
-// Overlays a language file on the table. A file that cannot be read changes
-// nothing and gives false.
-bool Load_Lang_File(String_Table& table, const std::string& path);
+// Overlays a language file on the table. A file that cannot be read, or is
+// larger than a language file may be, changes nothing and throws an Error naming it.
+void Load_Lang_File(String_Table& table, const std::string& path);
 
 }  // namespace lantrov::lang

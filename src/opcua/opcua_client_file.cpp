@@ -1,6 +1,7 @@
 #include "opcua/opcua_client_file.h"
 
 #include "common/error.h"
+#include "common/file_limits.h"
 #include "common/paths.h"
 #include "common/text_to_int.h"
 #include "common/xml.h"
@@ -311,10 +312,10 @@ private:
 TOPC_UA_Client_Load Load_OPC_UA_Client(const std::string& path)
 {
     TOPC_UA_Client_Load result;
-    if (!File_Exists(path)) return result;
+    if (Nothing_At(path)) return result;
     try {
         pugi::xml_document doc;
-        xml::Load_File(doc, path);
+        xml::Load_File(doc, path, Project_File_Limit);
         Reader(path, result.servers).Read(doc);
     } catch (const Error& error) {
         result.error = error.what();

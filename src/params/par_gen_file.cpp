@@ -1,5 +1,6 @@
 #include "params/par_gen_file.h"
 
+#include "common/file_limits.h"
 #include "common/paths.h"
 #include "common/text_to_int.h"
 #include "common/xml.h"
@@ -102,10 +103,10 @@ std::optional<std::string> Par_Gen_Key_Text(pugi::xml_node root, const char* nam
 
 TPar_Gen Load_Par_Gen(const std::string& path)
 {
-    if (!File_Exists(path)) return TPar_Gen{};
+    if (Nothing_At(path)) return TPar_Gen{};
 
     pugi::xml_document doc;
-    xml::Load_File(doc, path);
+    xml::Load_File(doc, path, Project_File_Limit);
     const pugi::xml_node root = xml::First_Node(doc);
 
     const TPar_Gen missing = Key_Missing_Par_Gen();

@@ -129,26 +129,40 @@ TEST(Load_Setting, UnusableFileGivesTheDefaults)
     struct Case {
         const char* name;
         std::string content;
+        bool told;  // the file is named in what the user is told
     };
     const Case cases[] = {
-        {"missing file", ""},
-        {"empty file", ""},
-        {"not XML", "projectname=Line1"},
-        {"broken XML", "<Conf_Settings><lastproj><projectname>Line1</lastproj>"},
-        {"binary junk", std::string("\x00\xFF\xFE<\x01\x02\x80", 7)},
+        {"missing file", "", false},
+        {"empty file", "", true},
+        {"not XML", "projectname=Line1", true},
+        {"broken XML", "<Conf_Settings><lastproj><projectname>Line1</lastproj>", true},
+        {"binary junk", std::string("\x00\xFF\xFE<\x01\x02\x80", 7), true},
         {"declaration first", "<?xml version=\"1.0\"?><Conf_Settings><lastproj><projectname>Line1"
-                              "</projectname></lastproj></Conf_Settings>"},
+                              "</projectname></lastproj></Conf_Settings>", false},
         {"comment first", "<!-- saved --><Conf_Settings><lastproj><projectname>Line1"
-                          "</projectname></lastproj></Conf_Settings>"},
-        {"enormous", "<c><lastproj>" + std::string(8 << 20, 'x') + "</lastproj>"},
+                          "</projectname></lastproj></Conf_Settings>", false},
+        {"enormous", "<c><lastproj>" + std::string(8 << 20, 'x') + "</lastproj>", true},
     };
     for (const Case& c : cases) {
         Temp_Dir dir;
         if (std::string(c.name) != "missing file") Write_Bytes(dir / "Lantrov.xml", c.content);
         TWorkspace ws = Stale_Workspace(dir.Path());
-        Load_Setting(ws);
+        const std::string problem = Load_Setting(ws);
         Expect_Defaults(ws, c.name);
+        EXPECT_EQ(problem.find(dir / "Lantrov.xml") != std::string::npos, c.told) << c.name << ": " << problem;
     }
+}
+
+TEST(Load_Setting, FileLargerThanMemoryGivesTheDefaults)
+{
+    // 30 GiB without data blocks: refused by its size, never allocated.
+    Temp_Dir dir;
+    Write_Bytes(dir / "Lantrov.xml", "");
+    std::filesystem::resize_file(dir / "Lantrov.xml", 30ull << 30);
+    TWorkspace ws = Stale_Workspace(dir.Path());
+    const std::string problem = Load_Setting(ws);
+    Expect_Defaults(ws, "huge file");
+    EXPECT_NE(problem.find("larger than"), std::string::npos) << problem;
 }
 
 TEST(Save_Setting, FailureNamesTheFileAndKeepsTheOldOne)

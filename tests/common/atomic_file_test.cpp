@@ -124,9 +124,38 @@ TEST(Read_File, ReadsBytesAndReportsMissingFiles)
 {
     Temp_Dir dir;
     Write_Bytes(dir / "a", std::string("\xFF\0z", 3));
-    EXPECT_EQ(Read_File(dir / "a"), std::string("\xFF\0z", 3));
-    EXPECT_THROW(Read_File(dir / "none"), Error);
-    EXPECT_THROW(Read_File(dir.Path()), Error);
+    EXPECT_EQ(Read_File(dir / "a", 3), std::string("\xFF\0z", 3));
+    EXPECT_THROW(Read_File(dir / "none", 100), Error);
+    EXPECT_THROW(Read_File(dir.Path(), 100), Error);
+}
+
+TEST(Read_File, RefusesWhatIsTooLargeOrNoFile)
+{
+    Temp_Dir dir;
+    // A 30 GiB file without data blocks: refused before anything is allocated for it.
+    const std::string huge = dir / "Lantrov.xml";
+    Write_Bytes(huge, "");
+    std::filesystem::resize_file(huge, 30ull << 30);
+    Write_Bytes(dir / "four", "1234");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {huge, "larger than 1024 bytes"},
+        {dir / "four", "larger than 3 bytes"},
+        {dir / "pipe", "not a regular file"},   // would block an ordinary read for ever
+        {"/dev/zero", "not a regular file"},   // would never end
+    };
+    for (const auto& c : cases) {
+        try {
+            Read_File(c.path, c.path == huge ? 1024 : 3);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "lang/lang_file.h"
 
+#include "common/error.h"
+
 #include "common/utf.h"
 #include "support/temp_dir.h"
 
@@ -129,10 +131,10 @@ TEST(Load_Lang_File, ReadsAFileAndReportsAMissingOne)
     test::Write_Bytes(dir / "Italiano.lng", Utf16_File(u"STR0 = Inizio\r\nSTR1 = Passo 1\r\n", false));
     String_Table table;
     table.Load_English_Table();
-    EXPECT_TRUE(Load_Lang_File(table, dir / "Italiano.lng"));
+    Load_Lang_File(table, dir / "Italiano.lng");
     EXPECT_EQ(table[0], "Inizio");
     EXPECT_EQ(table[1], "Passo 1");
-    EXPECT_FALSE(Load_Lang_File(table, dir / "Missing.lng"));
+    EXPECT_THROW(Load_Lang_File(table, dir / "Missing.lng"), Error);
     EXPECT_EQ(table[0], "Inizio");
 }
 

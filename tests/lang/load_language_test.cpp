@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace lantrov::lang {
 namespace {
 
@@ -44,10 +46,37 @@ TEST(Load_Language, MissingFileFallsBackToEnglish)
         if (c.english_file) test::Write_Bytes(dir / "English.lng", "STR0 = Start\n");
         String_Table table;
         std::string name = c.language;
-        Load_Language(table, dir.Path(), name);
+        EXPECT_EQ(Load_Language(table, dir.Path(), name), "") << c.name;
         EXPECT_EQ(name, "English") << c.name;
         EXPECT_EQ(table[0], c.entry_0) << c.name;
         EXPECT_EQ(table.Size(), 3600) << c.name;
+    }
+}
+
+TEST(Load_Language, UnreadableFileFallsBackToEnglishAndSaysWhy)
+{
+    // Larger than a language file may be (without data blocks), or a folder in a file's place.
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"huge", "larger than"}, {"folder", "Is a directory"}};
+    for (const auto& c : cases) {
+        test::Temp_Dir dir;
+        const std::string path = dir / "Italiano.lng";
+        if (std::string(c.name) == "huge") {
+            test::Write_Bytes(path, "STR0 = Inizio\n");
+            std::filesystem::resize_file(path, 30ull << 30);
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        test::Write_Bytes(dir / "English.lng", "STR0 = Start\n");
+        String_Table table;
+        std::string name = "Italiano";
+        const std::string problem = Load_Language(table, dir.Path(), name);
+        EXPECT_NE(problem.find(path), std::string::npos) << c.name << ": " << problem;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.name << ": " << problem;
+        EXPECT_EQ(name, "English") << c.name;
+        EXPECT_EQ(table[0], "Start") << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 // lantrov-cli: the configurator's core without windows, for scripts.
 #include "common/atomic_file.h"
+#include "common/file_limits.h"
 #include "common/error.h"
 #include "common/paths.h"
 #include "image/bank_dump.h"
@@ -90,7 +91,7 @@ int Check(const std::string& project_dir)
 
 int Dump(const std::string& path)
 {
-    const std::string image = Read_File(path);
+    const std::string image = Read_File(path, Bank_File_Limit);
     std::cout << (image::Looks_Like_Bank1(image) ? image::Dump_Bank1(image) : image::Dump_Bank2(image, image::OPC_UA_Table_Base));
     return Exit_Ok;
 }
