@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/error.h"
 
+#include <utility>
 
 namespace lantrov::xml {
 
@@ -29,6 +30,43 @@ std::string Position_Of(std::string_view text, std::ptrdiff_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(end - line_start + 1);
 }
 
+// pugixml writes a carriage return in element text as it is, and a parser
+// reads every line end as a line feed, so a value holding one would come back
+// changed. Each one in text is made a character reference, as attribute
+// values already have. Comments, instructions, CDATA sections and the
+// doctype cannot carry one either way and are copied as they are.
+std::string Carriage_Returns_As_References(std::string written)
+{
+    if (written.find('\r') == std::string::npos) return written;
+    constexpr std::pair<std::string_view, std::string_view> Verbatim[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!DOCTYPE", ">"}};
+    std::string out;
+    out.reserve(written.size() + 64);
+    std::size_t i = 0;
+    while (i < written.size()) {
+        std::size_t verbatim_end = std::string::npos;
+        for (const auto& [open, close] : Verbatim) {
+            if (written.compare(i, open.size(), open) == 0) {
+                const std::size_t found = written.find(close, i + open.size());
+                verbatim_end = found == std::string::npos ? written.size() : found + close.size();
+                break;
+            }
+        }
+        if (verbatim_end != std::string::npos) {
+            out.append(written, i, verbatim_end - i);
+            i = verbatim_end;
+        } else {
+            if (written[i] == '\r') {
+                out += "&#13;";
+            } else {
+                out += written[i];
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void Parse(pugi::xml_document& doc, std::string_view text, const std::string& source_name)
@@ -41,9 +79,9 @@ void Parse(pugi::xml_document& doc, std::string_view text, const std::string& so
     }
 }
 
-void Load_File(pugi::xml_document& doc, const std::string& path, std::size_t limit)
+void Load_File(pugi::xml_document& doc, const std::string& path)
 {
-    Parse(doc, Read_File(path, limit), path);
+    Parse(doc, Read_File(path), path);
 }
 
 pugi::xml_node First_Node(const pugi::xml_document& doc)
@@ -83,7 +121,7 @@ std::string To_String(const pugi::xml_document& doc, Layout layout)
     } writer;
     const unsigned format = layout == Layout::Indented ? pugi::format_indent : pugi::format_raw;
     doc.save(writer, "  ", format | pugi::format_no_declaration, pugi::encoding_utf8);
-    return std::move(writer.text);
+    return Carriage_Returns_As_References(std::move(writer.text));
 }
 
 void Save_File(const pugi::xml_document& doc, const std::string& path, Layout layout)

@@ -70,5 +70,20 @@ TEST(Xml, WritesNoDeclarationAndKeepsLineBreaksInAttributes)
     EXPECT_EQ(xml::Element_Text(xml::Child_Element(reread.first_child(), "Text")), " a<b ");
 }
 
+TEST(Xml, CarriageReturnsInTextSurviveWritingAndReading)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Root");
+    xml::Append_Text_Element(root, "Text", "a\rb\r\nc\n");
+    root.append_child(pugi::node_comment).set_value(" kept ");
+
+    for (const xml::Layout layout : {xml::Layout::Indented, xml::Layout::Raw}) {
+        const std::string written = xml::To_String(doc, layout);
+        const auto reread = Parsed(written);
+        EXPECT_EQ(xml::Element_Text(xml::Child_Element(reread.first_child(), "Text")), "a\rb\r\nc\n") << written;
+        EXPECT_NE(written.find("<!-- kept -->"), std::string::npos) << written;
+    }
+}
+
 }  // namespace
 }  // namespace lantrov
