@@ -32,53 +32,24 @@ namespace lantrov::test {
 
 class TOpcua_Peer {
 public:
-    // Starts the server and waits up to a minute for its "READY" line.
+    // Starts the server and waits for its "READY" line. The free port is
+    // chosen before node binds it, so another process may take it first: a
+    // server that ends before it is ready is started again on another port.
     // Empty when it runs; otherwise why it does not.
     std::string Start(const std::string& pki_dir, int big_folder_size = 100)
     {
         const std::filesystem::path peers = std::filesystem::path(LANTROV_SOURCE_DIR) / "tests" / "peers";
         if (!std::filesystem::exists(peers / "node_modules" / "node-opcua")) return "node-opcua is not installed in tests/peers";
-        port_ = Free_Port();
-        const std::string script = (peers / "opcua_server.js").string();
-        const std::string port = std::to_string(port_);
-        const std::string big = std::to_string(big_folder_size);
-        const std::string log = pki_dir + "/server.log";
         std::filesystem::create_directories(pki_dir);
-        std::vector<char*> argv{const_cast<char*>("node"), const_cast<char*>(script.c_str()), const_cast<char*>("--port"),
-                                const_cast<char*>(port.c_str()), const_cast<char*>("--pki"), const_cast<char*>(pki_dir.c_str()),
-                                const_cast<char*>("--big"), const_cast<char*>(big.c_str()), nullptr};
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return "no pipe";
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        ::posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int spawned = ::posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), environ);
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            ::close(out[0]);
-            pid_ = -1;
-            return "node cannot be started";
+        const std::string log = pki_dir + "/server.log";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            switch (Start_Once((peers / "opcua_server.js").string(), pki_dir, big_folder_size, log)) {
+            case TStart::Ready: return {};
+            case TStart::Ended: continue;
+            case TStart::Failed: return "the OPC UA test server did not start; see " + log;
+            }
         }
-        const std::string ready = "READY " + port;
-        std::string seen;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (seen.find(ready) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd watch{out[0], POLLIN, 0};
-            if (::poll(&watch, 1, 500) <= 0) continue;
-            char buffer[256];
-            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            seen.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(out[0]);
-        if (seen.find(ready) == std::string::npos) {
-            Stop();
-            return "the OPC UA test server did not start; see " + log;
-        }
-        return {};
+        return "the OPC UA test server ended before it was ready, three times; see " + log;
     }
 
     ~TOpcua_Peer() { Stop(); }
@@ -103,6 +74,54 @@ public:
     std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
 
 private:
+    enum class TStart { Ready, Ended, Failed };
+
+    // One start on a fresh port. Loading node-opcua takes seconds, and longer
+    // on a busy machine: the wait for "READY" is a hang detector of three minutes.
+    TStart Start_Once(const std::string& script, const std::string& pki_dir, int big_folder_size, const std::string& log)
+    {
+        port_ = Free_Port();
+        const std::string port = std::to_string(port_);
+        const std::string big = std::to_string(big_folder_size);
+        std::vector<char*> argv{const_cast<char*>("node"), const_cast<char*>(script.c_str()), const_cast<char*>("--port"),
+                                const_cast<char*>(port.c_str()), const_cast<char*>("--pki"), const_cast<char*>(pki_dir.c_str()),
+                                const_cast<char*>("--big"), const_cast<char*>(big.c_str()), nullptr};
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return TStart::Failed;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        ::posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int spawned = ::posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            ::close(out[0]);
+            pid_ = -1;
+            return TStart::Failed;
+        }
+        const std::string ready = "READY " + port;
+        std::string seen;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (seen.find(ready) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd watch{out[0], POLLIN, 0};
+            if (::poll(&watch, 1, 500) <= 0) continue;
+            char buffer[256];
+            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                ended = true;
+                break;
+            }
+            seen.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(out[0]);
+        if (seen.find(ready) != std::string::npos) return TStart::Ready;
+        Stop();
+        return ended ? TStart::Ended : TStart::Failed;
+    }
+
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -171,12 +171,17 @@ TEST_F(Ua_Client_Peer, RequestsLargerThanAChunk)
 
 TEST_F(Ua_Client_Peer, RenewsTheSecurityToken)
 {
+    // The renewal is due after 3 s of the 4 s lifetime, and the server drops a
+    // token 25 % after its lifetime, so a late renewal still has 2 s. The read
+    // goes out surely past 3 s after the token arrived; when the session took
+    // that long itself, the renewal came with it. Either way there is one.
     TClient_Options options;
-    options.limits.requested_lifetime_ms = 2500;  // the shortest the test server grants
+    options.limits.requested_lifetime_ms = 4000;
     TUa_Client client(options);
     client.Connect(Url());
+    const auto token_received = std::chrono::steady_clock::now();
     client.Open_Session({});
-    std::this_thread::sleep_for(1900ms);
+    std::this_thread::sleep_until(token_received + 3100ms);
     EXPECT_EQ(client.Read({{TNode_Id::Numeric(node::Max_Nodes_Per_Read)}})[0].Status(), status::Good);
     EXPECT_EQ(client.Token_Renewals(), 1u);
     EXPECT_EQ(client.Read({{TNode_Id::Numeric(node::Max_Nodes_Per_Read)}})[0].Status(), status::Good);

@@ -466,11 +466,16 @@ TEST(Secure_Channel, EndlessEmptyChunksEndTheResponse)
 
 TEST(Secure_Channel, RenewsTheTokenBeforeItExpires)
 {
+    // A lifetime of 2 s: the renewal is due after 1.5 s. The first two requests
+    // have all of that time, and the third is sent surely past it, counted from
+    // after the token arrived; the fake server never lets a token expire, so a
+    // late wake-up changes nothing.
+    constexpr std::uint32_t lifetime_ms = 2000;
     std::uint32_t renewal_type = 99;
     std::vector<std::uint32_t> tokens_used;
     TFake_Server server([&](TPeer& p) {
         p.Accept_Hello();
-        p.Accept_Open(7, 400);
+        p.Accept_Open(7, lifetime_ms);
         for (int i = 0; i < 2; ++i) {
             const auto request = p.Read_Request();
             tokens_used.push_back(request.token_id);
@@ -481,13 +486,16 @@ TEST(Secure_Channel, RenewsTheTokenBeforeItExpires)
         tokens_used.push_back(request.token_id);
         p.Send_Msg('F', request.request_id, request.body);
     });
-    TSecure_Channel channel(Quick_Limits());
+    TTransport_Limits limits = Quick_Limits();
+    limits.request_timeout = 10s;  // the machine may be busy; this test is not about time-outs
+    TSecure_Channel channel(limits);
     channel.Open(server.Url());
+    const auto token_received = std::chrono::steady_clock::now();
     const TBytes body{1, 2, 3};
     channel.Request(body);
     channel.Request(body);
     EXPECT_EQ(channel.Token_Renewals(), 0u);
-    std::this_thread::sleep_for(310ms);  // past 75 % of 400 ms
+    std::this_thread::sleep_until(token_received + std::chrono::milliseconds(lifetime_ms * 3 / 4) + 100ms);
     EXPECT_EQ(channel.Request(body), body);
     EXPECT_EQ(channel.Token_Renewals(), 1u);
     EXPECT_EQ(channel.Token().token_id, 8u);
