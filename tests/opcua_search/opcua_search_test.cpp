@@ -25,7 +25,7 @@ constexpr int Big_Folder_Size = 2000;
 // One expected variable, as the server itself lists them.
 struct Expected {
     std::string node;  // as Node_ID_Text gives it, with its namespace in front
-    std::string data_type;
+    int built_in_type = 0;  // the standard's built-in data type identifier
     int access_level = 0;
     std::string display_name;
 };
@@ -66,8 +66,7 @@ std::map<std::string, Expected> Read_Expected(const std::string& file)
         const std::string text = unhex(id);
         const int built_in = std::stoi(data_type);
         const std::string key = ns + "|" + type + "|" + text;
-        expected[key] = {key, built_in >= 1 && built_in <= 15 ? opcua::Var_Type_Name(built_in - 1) : "",
-                         std::stoi(access), unhex(name)};
+        expected[key] = {key, built_in, std::stoi(access), unhex(name)};
     }
     ::pclose(pipe);
     return expected;
@@ -104,12 +103,15 @@ TEST_F(Opcua_Search_Peer, EveryVariableOnceWithItsIdentifierTypeAndAccess)
                 if (++mismatches < 5) ADD_FAILURE() << "not expected: " << key;
                 continue;
             }
-            const std::string type = opcua::Var_Type_Name(record.dataType);
-            if (type != wanted->second.data_type || record.accessLevel != wanted->second.access_level ||
+            // The library reports Boolean (1) to ByteString (15) as the built-in type minus one.
+            const int built_in = wanted->second.built_in_type;
+            const bool type_matches = built_in >= 1 && built_in <= 15 ? record.dataType == built_in - 1
+                                                                      : record.dataType < 0 || record.dataType > 14;
+            if (!type_matches || record.accessLevel != wanted->second.access_level ||
                 std::string(record.displayName) != wanted->second.display_name) {
                 if (++mismatches < 5) {
-                    ADD_FAILURE() << key << ": type \"" << type << "\" access " << int(record.accessLevel) << " name \""
-                                  << record.displayName << "\"; expected \"" << wanted->second.data_type << "\" "
+                    ADD_FAILURE() << key << ": type " << record.dataType << " access " << int(record.accessLevel) << " name \""
+                                  << record.displayName << "\"; expected built-in type " << built_in << " "
                                   << wanted->second.access_level << " \"" << wanted->second.display_name << "\"";
                 }
             }
