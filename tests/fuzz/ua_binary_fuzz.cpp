@@ -11,19 +11,19 @@ using namespace lantrov::opcua_search;
 
 namespace {
 
-template <class Read, class Write>
-void Round_Trip(std::span<const std::uint8_t> bytes, Read read, Write write)
+template <class T>
+void Round_Trip(std::span<const std::uint8_t> bytes, T (TUa_Reader::*read)(), void (TUa_Writer::*write)(const T&))
 {
     TUa_Reader reader(bytes);
-    const auto value = read(reader);
+    const T value = (reader.*read)();
     TUa_Writer first;
-    write(first, value);
+    (first.*write)(value);
 
     TUa_Reader again(first.Bytes());
-    const auto second_value = read(again);
+    const T second_value = (again.*read)();
     fuzz::Require(again.At_End(), "a value's encoding decodes to its last byte");
     TUa_Writer second;
-    write(second, second_value);
+    (second.*write)(second_value);
     fuzz::Require(first.Bytes() == second.Bytes(), "encoding what was decoded is stable");
 }
 
@@ -35,34 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     try {
         switch (data[0] % 8) {
-        case 0:
-            Round_Trip(bytes, [](TUa_Reader& r) { return r.Variant(); },
-                       [](TUa_Writer& w, const TVariant& v) { w.Variant(v); });
-            break;
-        case 1:
-            Round_Trip(bytes, [](TUa_Reader& r) { return r.Data_Value(); },
-                       [](TUa_Writer& w, const TData_Value& v) { w.Data_Value(v); });
-            break;
-        case 2:
-            Round_Trip(bytes, [](TUa_Reader& r) { return r.Node_Id(); },
-                       [](TUa_Writer& w, const TNode_Id& v) { w.Node_Id(v); });
-            break;
-        case 3:
-            Round_Trip(bytes, [](TUa_Reader& r) { return r.Expanded_Node_Id(); },
-                       [](TUa_Writer& w, const TExpanded_Node_Id& v) { w.Expanded_Node_Id(v); });
-            break;
-        case 4:
-            Round_Trip(bytes, [](TUa_Reader& r) { return r.Extension_Object(); },
-                       [](TUa_Writer& w, const TExtension_Object& v) { w.Extension_Object(v); });
-            break;
-        case 5:
-            Round_Trip(bytes, [](TUa_Reader& r) { return r.Localized_Text(); },
-                       [](TUa_Writer& w, const TLocalized_Text& v) { w.Localized_Text(v); });
-            break;
-        case 6:
-            Round_Trip(bytes, [](TUa_Reader& r) { return r.Qualified_Name(); },
-                       [](TUa_Writer& w, const TQualified_Name& v) { w.Qualified_Name(v); });
-            break;
+        case 0: Round_Trip(bytes, &TUa_Reader::Variant, &TUa_Writer::Variant); break;
+        case 1: Round_Trip(bytes, &TUa_Reader::Data_Value, &TUa_Writer::Data_Value); break;
+        case 2: Round_Trip(bytes, &TUa_Reader::Node_Id, &TUa_Writer::Node_Id); break;
+        case 3: Round_Trip(bytes, &TUa_Reader::Expanded_Node_Id, &TUa_Writer::Expanded_Node_Id); break;
+        case 4: Round_Trip(bytes, &TUa_Reader::Extension_Object, &TUa_Writer::Extension_Object); break;
+        case 5: Round_Trip(bytes, &TUa_Reader::Localized_Text, &TUa_Writer::Localized_Text); break;
+        case 6: Round_Trip(bytes, &TUa_Reader::Qualified_Name, &TUa_Writer::Qualified_Name); break;
         default: {
             TUa_Reader r(bytes);
             r.Skip_Diagnostic_Infos();
