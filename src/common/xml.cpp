@@ -79,9 +79,9 @@ void Parse(pugi::xml_document& doc, std::string_view text, const std::string& so
     }
 }
 
-void Load_File(pugi::xml_document& doc, const std::string& path)
+void Load_File(pugi::xml_document& doc, const std::string& path, std::size_t limit)
 {
-    Parse(doc, Read_File(path), path);
+    Parse(doc, Read_File(path, limit), path);
 }
 
 pugi::xml_node First_Node(const pugi::xml_document& doc)
