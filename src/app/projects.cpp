@@ -43,6 +43,9 @@ std::vector<std::string> Load_Existing_Configuration(const std::string& projects
 int Search_Open_Conf(const std::vector<std::string>& names, std::string_view name)
 {
     for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (Equal_Upper_Ascii(names[i], name)) return static_cast<int>(i);
     }
     return -1;

@@ -21,8 +21,9 @@ int Create_Project(TWorkspace& workspace, const std::string& name);
 // them; files and names that are not plain folder names are left out.
 std::vector<std::string> Load_Existing_Configuration(const std::string& projects_dir);
 
-// The first position whose name equals `name`, letters a to z compared
-// without regard to case; -1 when there is none.
+// The position of `name`: the one that equals it exactly, else the first
+// that equals it with letters a to z compared without regard to case (two
+// folders may differ in case only); -1 when there is none.
 int Search_Open_Conf(const std::vector<std::string>& names, std::string_view name);
 
 // Makes `name` the active project, or none when it is empty.

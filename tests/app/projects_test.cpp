@@ -82,5 +82,14 @@ TEST(Open_Project, ListsFoldersAndFindsTheActiveOne)
     EXPECT_FALSE(ws.Project_Active());
 }
 
+TEST(Search_Open_Conf, ExactNameBeforeOneInAnotherCase)
+{
+    const std::vector<std::string> names = {"Alpha", "Beta", "beta", "GAMMA"};
+    const std::pair<const char*, int> cases[] = {
+        {"beta", 2}, {"Beta", 1}, {"BETA", 1}, {"gamma", 3}, {"alpha", 0}, {"Delta", -1},
+    };
+    for (const auto& [name, position] : cases) EXPECT_EQ(Search_Open_Conf(names, name), position) << name;
+}
+
 }  // namespace
 }  // namespace lantrov::app
