@@ -6,20 +6,35 @@ namespace lantrov::ui {
 
 namespace {
 
+// A modal box whose text is shown as it is: names, paths and translated
+// texts are never read as HTML.
+QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const char* title, const QString& text,
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(escape);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 class Qt_Message_Boxes : public Message_Boxes {
 public:
-    void Error(QWidget* parent, const QString& text) override { QMessageBox::critical(parent, "Error", text); }
+    void Error(QWidget* parent, const QString& text) override
+    {
+        Show(parent, QMessageBox::Critical, "Error", text, QMessageBox::Ok, QMessageBox::Ok);
+    }
 
-    void Warning(QWidget* parent, const QString& text) override { QMessageBox::warning(parent, "Warning", text); }
+    void Warning(QWidget* parent, const QString& text) override
+    {
+        Show(parent, QMessageBox::Warning, "Warning", text, QMessageBox::Ok, QMessageBox::Ok);
+    }
 
     Answer Confirm(QWidget* parent, const QString& text, bool with_cancel) override
     {
         const auto buttons = with_cancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                                          : QMessageBox::Yes | QMessageBox::No;
         const auto escape = with_cancel ? QMessageBox::Cancel : QMessageBox::No;
-        QMessageBox box(QMessageBox::Question, "Confirm", text, buttons, parent);
-        box.setEscapeButton(escape);
-        switch (box.exec()) {
+        switch (Show(parent, QMessageBox::Question, "Confirm", text, buttons, escape)) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         default: return with_cancel ? Answer::Cancel : Answer::No;

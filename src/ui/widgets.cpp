@@ -4,6 +4,10 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <utility>
 
 namespace lantrov::ui {
 
@@ -78,13 +82,37 @@ void Link_Label::Set_Link(const QString& target, const QString& text)
 QLabel* Make_Label(QWidget* parent, int left, int top, int point_size, bool bold, bool grey)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    Style_Label(label, left, top, point_size, bold, grey);
+    return label;
+}
+
+void Style_Label(QLabel* label, int left, int top, int point_size, bool bold, bool grey)
+{
     label->move(left, top);
     QFont font = label->font();
     if (point_size > 0) font.setPointSize(point_size);
     font.setBold(bold);
     label->setFont(font);
     if (grey) label->setStyleSheet("color: grey");
-    return label;
+}
+
+Click_Label::Click_Label(QWidget* parent, std::function<void()> on_click)
+    : QLabel(parent), on_click_(std::move(on_click))
+{
+    setTextFormat(Qt::PlainText);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void Click_Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) on_click_();
+}
+
+void Keep_Left_Of(QWidget* control, int right_edge)
+{
+    control->move(std::min(control->x(), right_edge - control->width()), control->y());
 }
 
 Title_Panel::Title_Panel(QWidget* parent) : QWidget(parent)

@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
+
 #include "ui/pictures.h"
 
 namespace lantrov::ui {
@@ -52,8 +54,28 @@ public:
     void Set_Link(const QString& target, const QString& text);
 };
 
-// A label in the given place; `point_size` 0 keeps the default size.
+// A label in the given place; `point_size` 0 keeps the default size. Its
+// text is shown as it is: names, paths and translated texts are never read as HTML.
 QLabel* Make_Label(QWidget* parent, int left, int top, int point_size = 0, bool bold = false, bool grey = false);
+
+// Gives `label` the place and type of Make_Label.
+void Style_Label(QLabel* label, int left, int top, int point_size = 0, bool bold = false, bool grey = false);
+
+// A plain-text label with a hand cursor that reports a click of the left
+// button released over it.
+class Click_Label : public QLabel {
+public:
+    Click_Label(QWidget* parent, std::function<void()> on_click);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> on_click_;
+};
+
+// Moves `control` left, as far as needed, so that it ends before `right_edge` of its parent.
+void Keep_Left_Of(QWidget* control, int right_edge);
 
 // The band across the top of every window (P_Title): the software code in
 // large grey type (L_SW_Code) and, below it, the window's description (L_SW_Desc).

@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +85,57 @@ TEST(Picture_Button, GoesByItsCaptionElseItsHint)
         button->Set_Texts(c.caption, c.hint);
         EXPECT_EQ(button->accessibleName(), c.name) << c.hint;
         EXPECT_EQ(button->toolTip(), c.hint);
+    }
+}
+
+// What a label shows, as a screen reader reads it: the text without markup.
+QString Shown_Text(QLabel* label)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+TEST(Make_Label, ShowsNamesAndPathsAsTheyAre)
+{
+    QWidget form;
+    for (const QString text : {"<b>Proj", "/home/<i>x</i>/PROJECTS", "a < b > c"}) {
+        QLabel* label = Make_Label(&form, 0, 0, 0, true, true);
+        label->setText(text);
+        EXPECT_EQ(Shown_Text(label), text);
+        auto* click_label = new Click_Label(&form, [] {});
+        click_label->setText(text);
+        EXPECT_EQ(Shown_Text(click_label), text);
+    }
+}
+
+TEST(Click_Label, ReportsALeftClickReleasedOverIt)
+{
+    QWidget form;
+    int clicks = 0;
+    auto* label = new Click_Label(&form, [&clicks] { ++clicks; });
+    label->setText("www.example.com");
+    label->adjustSize();
+    form.show();
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(label, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(Keep_Left_Of, MovesLeftOnlyAsFarAsNeeded)
+{
+    QWidget form;
+    form.resize(694, 396);
+    const struct {
+        int width;
+        int left;  // afterwards
+    } cases[] = {{100, 565}, {121, 565}, {122, 564}, {400, 286}};
+    for (const auto& c : cases) {
+        auto* label = new QLabel(&form);
+        label->setGeometry(565, 260, c.width, 20);
+        Keep_Left_Of(label, 686);
+        EXPECT_EQ(label->x(), c.left) << c.width;
+        EXPECT_EQ(label->y(), 260);
     }
 }
 
