@@ -6,7 +6,6 @@
 #include <compare>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace lantrov::app {
 
@@ -21,7 +20,18 @@ unsigned char Fold(char c)
     return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
-bool Less_Ignoring_Case(const std::string& a, const std::string& b)
+// A regular file that is not read-only: someone may write it. Whether this
+// user may is not asked; the loader only reads it.
+bool Not_Read_Only_File(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return (info.st_mode & 0222) != 0;
+}
+
+}  // namespace
+
+bool Less_Ignoring_Ascii_Case(const std::string& a, const std::string& b)
 {
     const auto order = std::lexicographical_compare_three_way(
         a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Fold(x) <=> Fold(y); });
@@ -29,18 +39,7 @@ bool Less_Ignoring_Case(const std::string& a, const std::string& b)
     return a < b;  // names that differ only in case keep a fixed order
 }
 
-// A regular file that this user may write and that is not marked read-only:
-// root may write anything, so the permission bits decide for it.
-bool Writable_File(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
-}
-
-}  // namespace
-
-std::vector<std::string> Create_Lang_List(const std::string& language_dir)
+std::vector<std::string> Create_Lang_List(const std::string& language_dir, const Lang_Order& less)
 {
     std::vector<std::string> files;
     std::error_code error;
@@ -49,9 +48,9 @@ std::vector<std::string> Create_Lang_List(const std::string& language_dir)
         std::string name = it->path().filename().string();
         // A file named just ".lng" would give a language without a name.
         if (name.size() <= Lang_Extension.size() || !name.ends_with(Lang_Extension)) continue;
-        if (Writable_File(it->path().string())) files.push_back(std::move(name));
+        if (Not_Read_Only_File(it->path().string())) files.push_back(std::move(name));
     }
-    std::sort(files.begin(), files.end(), Less_Ignoring_Case);
+    std::sort(files.begin(), files.end(), less);
     return files;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,18 @@ namespace lantrov::app {
 // The language tab shows six languages a page.
 inline constexpr int Langs_Per_Page = 6;
 
+// Orders two language file names: true when `a` comes before `b`.
+using Lang_Order = std::function<bool(const std::string& a, const std::string& b)>;
+
+// ASCII letter case ignored, then byte order.
+bool Less_Ignoring_Ascii_Case(const std::string& a, const std::string& b);
+
 // The language files of `language_dir` the user may choose: regular files
 // named "<name>.lng" (letter case as the loader opens them) that are not
-// read-only, sorted with ASCII letter case ignored. A missing folder gives none.
-std::vector<std::string> Create_Lang_List(const std::string& language_dir);
+// read-only, that is that carry a write permission bit for someone, sorted
+// by `less`. A missing folder gives none.
+std::vector<std::string> Create_Lang_List(const std::string& language_dir,
+                                          const Lang_Order& less = Less_Ignoring_Ascii_Case);
 
 // The language name of a listed file: the file name without ".lng".
 std::string Lang_Name_Of(const std::string& file_name);

@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCollator>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -27,25 +27,6 @@ namespace texts = lang::str::soft_options;
 constexpr int Flag_Size = 48;
 constexpr QPoint Flag_Places[] = {{24, 40}, {26, 94}, {24, 148}, {254, 40}, {254, 94}, {254, 148}};
 constexpr QPoint Name_Places[] = {{80, 56}, {80, 110}, {80, 164}, {310, 56}, {310, 110}, {310, 164}};
-
-// A label that reports a click of the left button released over it.
-class Click_Label : public QLabel {
-public:
-    Click_Label(QWidget* parent, std::function<void()> on_click) : QLabel(parent), on_click_(std::move(on_click))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) on_click_();
-    }
-
-private:
-    std::function<void()> on_click_;
-};
 
 // A flag as Windows draws a transparent bitmap: the colour of its bottom-left
 // pixel is see-through. A file Qt cannot read gives a null picture.
@@ -99,11 +80,11 @@ TFSoftOptions::TFSoftOptions(TWorkspace& workspace, lang::String_Table& strings,
     Btn_Next = ui::Named("Btn_Next", new ui::Picture_Button(TS_Language, ui::Picture::Next, 379, 205, 110, 28));
     for (int k = 0; k < 6; ++k) {
         const auto choose = [this, k] { LangClick(k + 1); };
-        I_L[k] = new Click_Label(TS_Language, choose);
+        I_L[k] = new ui::Click_Label(TS_Language, choose);
         I_L[k]->setObjectName(QString("I_L%1").arg(k + 1));
         I_L[k]->setGeometry(QRect(Flag_Places[k], QSize(Flag_Size, Flag_Size)));
         I_L[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        L_L[k] = new Click_Label(TS_Language, choose);
+        L_L[k] = new ui::Click_Label(TS_Language, choose);
         L_L[k]->setObjectName(QString("L_L%1").arg(k + 1));
         L_L[k]->move(Name_Places[k]);
     }
@@ -182,7 +163,15 @@ void TFSoftOptions::FormShow()
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = app::Create_Lang_List(workspace_.Language_Dir);
+    // The user's order: the collation of the default locale, letter case
+    // ignored; names equal under it keep a fixed order.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto less = [&collator](const std::string& a, const std::string& b) {
+        const int order = collator.compare(QString::fromStdString(a), QString::fromStdString(b));
+        return order != 0 ? order < 0 : a < b;
+    };
+    SL_Languages = app::Create_Lang_List(workspace_.Language_Dir, less);
     Show_Page = 1;
     Update_Lang_Page(1);
 }

@@ -11,18 +11,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Create_Lang_List, ListsWritableLngFilesIgnoringCase)
+TEST(Create_Lang_List, ListsLngFilesThatAreNotReadOnlyIgnoringCase)
 {
     test::Temp_Dir dir;
     for (const char* name : {"gamma.lng", "Zulu.lng", "alpha.lng", "b.lng", "B.lng", "Beta.lng", "Écrit.lng",
-                             "ReadOnly.lng", "Upper.LNG", "notes.txt", "a.lng.bak", ".lng"}) {
+                             "ReadOnly.lng", "Shared.lng", "Upper.LNG", "notes.txt", "a.lng.bak", ".lng"}) {
         test::Write_Bytes(dir / name, "STR300 = x\n");
     }
     fs::permissions(dir / "ReadOnly.lng", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Readable, and writable by its group only: not read-only, though its owner may not write it.
+    fs::permissions(dir / "Shared.lng", fs::perms::owner_read | fs::perms::group_read | fs::perms::group_write |
+                                            fs::perms::others_read);
     fs::create_directory(dir / "x.lng");
 
-    const std::vector<std::string> expected = {"alpha.lng", "B.lng", "b.lng", "Beta.lng",
-                                               "gamma.lng", "Zulu.lng", "Écrit.lng"};
+    const std::vector<std::string> expected = {"alpha.lng", "B.lng",      "b.lng",    "Beta.lng",
+                                               "gamma.lng", "Shared.lng", "Zulu.lng", "Écrit.lng"};
     EXPECT_EQ(Create_Lang_List(dir.Path()), expected);
     EXPECT_TRUE(Create_Lang_List(dir / "missing").empty());
 }

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLocale>
 #include <QTabWidget>
 #include <QTest>
 
@@ -106,6 +107,21 @@ TEST(TFSoftOptions, SevenLanguagesGiveTwoPages)
     QTest::mouseClick(f.Find("Btn_Prev"), Qt::LeftButton);
     EXPECT_EQ(f.Label("L_Page_Lang")->text(), "Page 1 / 2");
     EXPECT_EQ(f.Shown_Slots(), 6);
+}
+
+TEST(TFSoftOptions, LanguagesInTheUsersOrder)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Options_Fixture f;
+    const char* sorted[] = {"alpha", "Beta", "\u010Ce\u0161tina", "\u00C9ire", "Zulu"};
+    for (const char* name : sorted) f.Add_Language(name);
+    f.dialog->show();
+    for (int slot = 1; slot <= 5; ++slot) {
+        const std::string label = "L_L" + std::to_string(slot);
+        EXPECT_EQ(f.Label(label.c_str())->text(), QString::fromUtf8(sorted[slot - 1])) << label;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(TFSoftOptions, ChoosingALanguage)
