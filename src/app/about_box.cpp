@@ -1,10 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/build_identity.h"
-#include "app/web_links.h"
 #include "ui/desktop.h"
-
-#include <algorithm>
 
 namespace lantrov::app {
 
@@ -20,17 +17,22 @@ QLabel* Fixed_Label(QWidget* parent, const char* name, int left, int top, const 
 
 }  // namespace
 
-TFAbout::TFAbout(QWidget* parent) : QDialog(parent)
+TFAbout::TFAbout(QWidget* parent, bool web_host_configured) : QDialog(parent)
 {
     setObjectName("TFAbout");
     setWindowTitle("About...");
-    const QString web_host = QString::fromStdString(Web_Host_Caption());
+    const QString web_host =
+        web_host_configured ? QString::fromStdString(Web_Host_Caption()) : QString("Web host not configured");
     auto* Image2 = ui::Named("Image2", new ui::Picture_Button(this, ui::Picture::Logo, 32, 24, 81, 81));
     Image2->setIconSize(QSize(64, 64));
     Image2->setAutoRaise(true);
     // The logo leads where the web address does, and goes by it.
     Image2->setAccessibleName(web_host);
-    connect(Image2, &QToolButton::clicked, this, [] { ui::Open_Url(QString::fromStdString(Home_Page_Url())); });
+    if (web_host_configured) {
+        connect(Image2, &QToolButton::clicked, this, [] { ui::Open_Url(QString::fromStdString(Home_Page_Url())); });
+    } else {
+        Image2->setCursor(Qt::ArrowCursor);
+    }
 
     Fixed_Label(this, "Label1", 128, 24, "Software Lantrov ", true);
     Label2 = Fixed_Label(this, "Label2", 128, 39, "");
@@ -41,11 +43,16 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent)
     Fixed_Label(this, "Label8", 128, 93, "Document Code :");
     Label12 = Fixed_Label(this, "Label12", 240, 93, "");
 
-    auto* Label4 = ui::Named("Label4", new ui::Link_Label(this));
-    Label4->Set_Link(QString::fromStdString(Home_Page_Url()), web_host);
-    // A long host name moves left rather than running past the box.
-    Label4->move(std::min(316, 425 - 8 - Label4->width()), 131);
-    connect(Label4, &QLabel::linkActivated, this, [](const QString& link) { ui::Open_Url(link); });
+    if (web_host_configured) {
+        auto* Label4 = ui::Named("Label4", new ui::Link_Label(this));
+        Label4->Set_Link(QString::fromStdString(Home_Page_Url()), web_host);
+        Label4->move(316, 131);
+        // A long host name moves left rather than running past the box.
+        ui::Keep_Left_Of(Label4, 425 - 8);
+        connect(Label4, &QLabel::linkActivated, this, [](const QString& link) { ui::Open_Url(link); });
+    } else {
+        ui::Keep_Left_Of(Fixed_Label(this, "Label4", 316, 131, web_host), 425 - 8);
+    }
 
     auto* LbButton1 = ui::Named("LbButton1", new ui::Picture_Button(this, ui::Picture::Ok, 32, 115, 81, 22));
     LbButton1->Set_Texts("OK", "");

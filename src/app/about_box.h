@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/web_links.h"
 #include "ui/widgets.h"
 
 #include <QDialog>
@@ -9,7 +10,9 @@ namespace lantrov::app {
 // The about box: the build identity in fixed English texts.
 class TFAbout : public QDialog {
 public:
-    explicit TFAbout(QWidget* parent = nullptr);
+    // Without a configured web host the box says so instead of linking to a
+    // page that does not exist.
+    explicit TFAbout(QWidget* parent = nullptr, bool web_host_configured = Web_Host_Configured());
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/termination.h"
 #include "app/version_check.h"
 #include "app/web_links.h"
 #include "common/paths.h"
@@ -18,5 +19,6 @@ int main(int argc, char* argv[])
     const auto main_window = lantrov::app::Start_Main_Window(application);
     main_window->move(main_window->screen()->availableGeometry().center() - main_window->rect().center());
     main_window->show();
+    lantrov::app::Close_On_Termination(main_window.get());
     return qt.exec();
 }

@@ -90,11 +90,12 @@ TFZaroviriFirmWare::TFZaroviriFirmWare(TApplication& application)
     Shape1->setFrameShape(QFrame::HLine);
     Shape1->setStyleSheet("color: silver");
 
-    auto* L_Tarvello = ui::Named("L_Tarvello", new ui::Link_Label(this));
-    L_Tarvello->move(565, 260);
-    L_Tarvello->setCursor(Qt::PointingHandCursor);
-    L_Tarvello->Set_Link(Text(Home_Page_Url()), Text(Web_Host_Caption()));
-    connect(L_Tarvello, &QLabel::linkActivated, this, [this](const QString&) { L_TarvelloClick(); });
+    // The maker's web address, level with L_Step_4; a long host name moves left rather than past the edge.
+    auto* L_Tarvello = ui::Named("L_Tarvello", new ui::Click_Label(this, [this] { L_TarvelloClick(); }));
+    ui::Style_Label(L_Tarvello, 565, 260, 0, true, true);
+    L_Tarvello->setText(Text(Web_Host_Caption()));
+    L_Tarvello->adjustSize();
+    ui::Keep_Left_Of(L_Tarvello, Client_Width - 8);
 
     Timer_Update = ui::Named("Timer_Update", new QTimer(this));
     Timer_Update->setInterval(First_Check_Ms);
@@ -287,7 +288,8 @@ void TFZaroviriFirmWare::Change_Language()
 void TFZaroviriFirmWare::Switch_Update_Timer()
 {
     if (Update_Timer_Enabled(workspace_)) {
-        Timer_Update->start();
+        // A running timer keeps its time: restarting it would push the next check back.
+        if (!Timer_Update->isActive()) Timer_Update->start();
     } else {
         Timer_Update->stop();
     }

@@ -24,6 +24,7 @@ TFOpenConf::TFOpenConf(const TWorkspace& workspace, const lang::String_Table& st
     auto* body = new QVBoxLayout();
     body->setContentsMargins(16, 4, 16, 8);
     Label1 = ui::Named("Label1", new QLabel(this));
+    Label1->setTextFormat(Qt::PlainText);
     body->addWidget(Label1);
     ListBox1 = ui::Named("ListBox1", new QListWidget(this));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -33,10 +34,7 @@ TFOpenConf::TFOpenConf(const TWorkspace& workspace, const lang::String_Table& st
     P_Button = new ui::Button_Panel(this);
     layout->addWidget(P_Button);
 
-    // Every change of the selection, by mouse or keyboard, is the choice.
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < static_cast<int>(SL.size())) name_conf_ = SL[static_cast<std::size_t>(row)];
-    });
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { Follow_Selection(); });
     connect(P_Button->Btn_OK, &QToolButton::clicked, this, &QDialog::accept);
     connect(P_Button->Btn_Cancel, &QToolButton::clicked, this, &QDialog::reject);
     Set_Lang();
@@ -60,7 +58,6 @@ void TFOpenConf::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     SL = Load_Existing_Configuration(workspace_.Projects_Dir);
-    name_conf_.clear();
     {
         const QSignalBlocker quiet(ListBox1);
         ListBox1->clear();
@@ -73,7 +70,15 @@ void TFOpenConf::showEvent(QShowEvent* event)
     } else if (!SL.empty()) {
         ListBox1->setCurrentRow(0);
     }
-    if (ListBox1->currentRow() >= 0) name_conf_ = SL[static_cast<std::size_t>(ListBox1->currentRow())];
+    Follow_Selection();
+}
+
+void TFOpenConf::Follow_Selection()
+{
+    // The current row stays when Ctrl+click or a click below the items clears the selection.
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    const int row = selected.isEmpty() ? -1 : ListBox1->row(selected.front());
+    name_conf_ = row >= 0 && row < static_cast<int>(SL.size()) ? SL[static_cast<std::size_t>(row)] : std::string();
 }
 
 }  // namespace lantrov::app

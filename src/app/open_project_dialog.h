@@ -20,14 +20,17 @@ public:
 
     void Set_Lang();
 
-    // The project chosen at the last show, in its folder's letter case;
-    // empty when the list was empty.
+    // The project selected when the dialog closed, in its folder's letter
+    // case; empty when nothing was selected.
     const std::string& Name_Conf() const { return name_conf_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Name_Conf follows the selection, by mouse or keyboard, also when it is cleared.
+    void Follow_Selection();
+
     const TWorkspace& workspace_;
     const lang::String_Table& strings_;
 

@@ -14,6 +14,11 @@ std::string_view Update_Server()
     return LANTROV_UPDATE_SERVER;
 }
 
+bool Web_Host_Configured()
+{
+    return LANTROV_WEB_HOST_CONFIGURED;
+}
+
 std::string Web_Host_Caption()
 {
     std::string_view host = Web_Host();

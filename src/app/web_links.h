@@ -10,6 +10,9 @@ namespace lantrov::app {
 std::string_view Web_Host();
 std::string_view Update_Server();
 
+// False while the build carries the placeholder host, whose pages do not exist.
+bool Web_Host_Configured();
+
 // The web host as the windows show it: without its "http://" or "https://".
 std::string Web_Host_Caption();
 

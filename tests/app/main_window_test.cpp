@@ -4,10 +4,12 @@
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
+#include "app/web_links.h"
 #include "lang/load_language.h"
 #include "support/find_control.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
+#include "ui/desktop.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProperty>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace lantrov::app {
 namespace {
@@ -207,6 +212,40 @@ TEST_F(Main_Window_Test, OpenDialogChoosesTheActiveProjectInItsFoldersCase)
     dialog.reject();
 }
 
+TEST_F(Main_Window_Test, OpenDialogReturnsOnlyTheSelectedProject)
+{
+    fs::create_directories(dir / "PROJECTS/Alpha");
+    fs::create_directories(dir / "PROJECTS/Beta");
+    auto window = Start();
+    TFOpenConf& dialog = window->FOpenConf();
+    auto* list = Find<QListWidget>(&dialog, "ListBox1");
+    const struct {
+        const char* how;
+        std::function<void()> clear;
+    } clearings[] = {
+        {"Ctrl+click on the selected item",
+         [list] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               list->visualItemRect(list->currentItem()).center());
+         }},
+        {"click below the items",
+         [list] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, list->viewport()->height() - 4));
+         }},
+    };
+    for (const auto& clearing : clearings) {
+        dialog.show();
+        ASSERT_FALSE(dialog.Name_Conf().empty());
+        clearing.clear();
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << clearing.how;
+        EXPECT_EQ(dialog.Name_Conf(), "") << clearing.how;
+        // Selecting again by keyboard is the choice again.
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(dialog.Name_Conf(), list->selectedItems().value(0)->text().toStdString()) << clearing.how;
+        dialog.reject();
+    }
+}
+
 TEST_F(Main_Window_Test, OpeningAnEmptiedListLeavesNoProject)
 {
     fs::create_directories(dir / "PROJECTS/Alpha");
@@ -304,6 +343,54 @@ TEST_F(Main_Window_Test, OptionsConfirmedSaveAtOnceAndSwitchTheTimer)
         const std::string saved = test::Read_Bytes(dir / "Lantrov.xml");
         EXPECT_NE(saved.find(std::string("<enable_internet>") + (c.internet ? "1" : "0")), std::string::npos);
     }
+}
+
+TEST_F(Main_Window_Test, ConfirmingOptionsKeepsTheRunningTimer)
+{
+    test::Write_Bytes(dir / "Lantrov.xml", "<c><lastinternet><enable_internet>1</enable_internet>"
+                                           "<enable_update>1</enable_update></lastinternet></c>");
+    auto window = Start();
+    auto* timer = Find<QTimer>(window.get(), "Timer_Update");
+    ASSERT_TRUE(timer->isActive());
+    // Every stop and start of the timer; a restart would push the next check back.
+    int switches = 0;
+    const QPropertyNotifier watch = timer->bindableActive().addNotifier([&switches] { ++switches; });
+    When_Modal([](QWidget* dialog) { QTest::mouseClick(Find(dialog, "Btn_OK"), Qt::LeftButton); });
+    QTest::mouseClick(Find(window.get(), "Btn_Opz"), Qt::LeftButton);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(switches, 0);
+    EXPECT_EQ(timer->interval(), 60000);
+}
+
+TEST_F(Main_Window_Test, NamesAreShownAsTheyAre)
+{
+    fs::create_directories(dir / "PROJECTS/<b>Proj");
+    test::Write_Bytes(dir / "Lantrov.xml", "<c><lastproj><projectname>&lt;b&gt;Proj</projectname></lastproj></c>");
+    auto window = Start();
+    ASSERT_TRUE(workspace.Project_Active());
+    EXPECT_EQ(Accessible_Name(Find(window.get(), "L_Name_Conf_L2")), QString("<b>Proj"));
+
+    TFOpenConf& dialog = window->FOpenConf();
+    dialog.show();
+    EXPECT_EQ(Find<QListWidget>(&dialog, "ListBox1")->currentItem()->text(), QString("<b>Proj"));
+    dialog.reject();
+}
+
+TEST_F(Main_Window_Test, MakersAddressIsABoldLabelInsideTheWindow)
+{
+    std::vector<QString> opened;
+    ui::Set_Url_Opener([&opened](const QString& url) { opened.push_back(url); });
+    auto window = Start();
+    window->show();
+    auto* label = Find<QLabel>(window.get(), "L_Tarvello");
+    EXPECT_EQ(label->text(), QString::fromStdString(Web_Host_Caption())) << "a label, not a link";
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(label->y(), Find(window.get(), "L_Step_4")->y()) << "level with step 4";
+    EXPECT_LE(label->geometry().right(), window->width() - 8);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(opened, std::vector<QString>{QString::fromStdString(Home_Page_Url())});
+    ui::Set_Url_Opener(nullptr);
 }
 
 TEST_F(Main_Window_Test, ClosingWritesTheSettings)
