@@ -106,6 +106,12 @@ void TFZaroviriFirmWare::Show_Start_State()
 {
     Switch_Update_Timer();
     Set_Lang();
+    // A settings or language file that is there but could not be read is
+    // named once the event loop runs, over the shown window.
+    QTimer::singleShot(0, this, [this] {
+        for (const std::string& problem : application_.Start_Problems) ui::Boxes().Error(this, Text(problem));
+        application_.Start_Problems.clear();
+    });
 }
 
 std::unique_ptr<TFZaroviriFirmWare> Start_Main_Window(TApplication& application)

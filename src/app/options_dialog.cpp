@@ -239,8 +239,9 @@ void TFSoftOptions::LangClick(int slot)
     // The texts change now; the setting only on OK. The loader falls back to
     // English when the file has gone meanwhile.
     std::string loaded = chosen;
-    lang::Load_Language(strings_, workspace_.Language_Dir, loaded);
+    const std::string problem = lang::Load_Language(strings_, workspace_.Language_Dir, loaded);
     Language_In_Use = loaded;
+    if (!problem.empty()) ui::Boxes().Error(this, QString::fromStdString(problem));
 
     if (change_language_) change_language_();
     Show_Page_Texts();

@@ -223,6 +223,7 @@ TFParGen::TFParGen(const app::TWorkspace& workspace, const lang::String_Table& s
     band.setColor(QPalette::Base, Back_Colour);
     P_Title->setPalette(band);
     L_ParGen_Unreadable = new QLabel(this);
+    L_ParGen_Unreadable->setTextFormat(Qt::PlainText);
     L_ParGen_Unreadable->setObjectName("L_ParGen_Unreadable");
     L_ParGen_Unreadable->setWordWrap(true);
     L_ParGen_Unreadable->setContentsMargins(14, 4, 14, 4);
@@ -289,7 +290,11 @@ void TFParGen::Build_Section(std::size_t index)
         const Row& row = layout.rows[r];
         if (!row.beside_previous) top += Row_Step;
         Built_Row built{&row, nullptr, {}};
-        if (row.label_name) built.label = Place(new QLabel(body), row.label_name, Label_Left, top, Input_Left - Label_Left);
+        if (row.label_name) {
+            // Translated texts are shown as they are, never as markup.
+            built.label = Place(new QLabel(body), row.label_name, Label_Left, top, Input_Left - Label_Left);
+            built.label->setTextFormat(Qt::PlainText);
+        }
         switch (row.kind) {
         case Kind::Text: {
             auto* field = Place(new QLineEdit(body), row.name, Input_Left, top, Input_Width);

@@ -393,6 +393,33 @@ TEST_F(Main_Window_Test, MakersAddressIsABoldLabelInsideTheWindow)
     ui::Set_Url_Opener(nullptr);
 }
 
+TEST_F(Main_Window_Test, StartNamesTheFilesItCouldNotRead)
+{
+    // A settings file that is not XML, and a language file in the settings
+    // that is far larger than a language file may be (without data blocks).
+    test::Write_Bytes(dir / "Lantrov.xml", "<Conf_Settings><lastlang><language>Italiano");
+    fs::create_directories(dir / "LANGUAGE");
+    test::Write_Bytes(dir / "LANGUAGE/Italiano.lng", "");
+    fs::resize_file(dir / "LANGUAGE/Italiano.lng", 30ull << 30);
+    auto window = Start();
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains("Lantrov.xml")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(workspace.Language_Name, "English");
+
+    // Named in the settings, the huge language file is refused by its size.
+    test::Write_Bytes(dir / "Lantrov.xml", "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+    TApplication second{dir.Path(), [] { return false; }};
+    auto second_window = Start_Main_Window(second);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].text.contains("Italiano.lng")) << boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown[1].text.contains("larger than")) << boxes.shown[1].text.toStdString();
+    EXPECT_EQ(second.Workspace.Language_Name, "English");
+    EXPECT_EQ(second.String_Table[0], "Begin");
+}
+
 TEST_F(Main_Window_Test, ClosingWritesTheSettings)
 {
     test::Write_Bytes(dir / "Lantrov.xml", "<c><lastproj><projectname>Gone</projectname></lastproj></c>");

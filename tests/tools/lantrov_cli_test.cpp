@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 
 namespace lantrov {
@@ -136,6 +137,42 @@ TEST(Lantrov_Cli, CompileReplacesBothBanksOrNeither)
     EXPECT_NE(read_only.output.find("Permission denied"), std::string::npos) << read_only.output;
     EXPECT_EQ(test::Read_Bytes(project + "/bin/bank1.bin"), bank1);
     EXPECT_FALSE(fs::exists(project + "/bin/bank2.bin"));
+}
+
+TEST(Lantrov_Cli, ProjectFileThatIsThereButUnreadableStopsTheCompile)
+{
+    // Only a path with nothing at it is a missing file; anything else that
+    // cannot be read would otherwise compile into an empty configuration.
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", "OPC_UA_Client.xml", [](const std::string& p) { fs::create_directory(p); }, "Is a directory"},
+        {"broken link", "OPC_UA_Client.xml", [](const std::string& p) { fs::create_symlink("gone.xml", p); },
+         "No such file or directory"},
+        {"link loop", "ParGen.xml", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
+         "Too many levels of symbolic links"},
+        {"larger than a project file", "ParGen.xml",
+         [](const std::string& p) {
+             test::Write_Bytes(p, "");
+             fs::resize_file(p, 1ull << 36);
+         },
+         "larger than"},
+    };
+    for (const auto& c : cases) {
+        test::Temp_Dir dir;
+        const std::string project = Make_Project(dir, "0");
+        const std::string path = project + "/" + c.file;
+        fs::remove(path);
+        c.make(path);
+        const Cli_Run run = Cli("compile " + Quoted(project));
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(path), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_FALSE(fs::exists(project + "/bin/bank2.bin")) << c.name;
+    }
 }
 
 TEST(Lantrov_Cli, UsageErrors)
