@@ -100,6 +100,14 @@ TEST(Node_ID_Text, EachIdentifierKind)
     record.identifierType = 5;
     record.byteString = "\xFF\x01";
     EXPECT_EQ(Node_ID_Text(record), "\xC3\xBF\x01") << "each byte one character";
+    // An identifier holding a zero byte comes whole by its length, never cut short.
+    record.byteString = "\xDE\xAD\x00\x01";
+    record.byteStringLength = 4;
+    EXPECT_EQ(Node_ID_Text(record), std::string("\xC3\x9E\xC2\xAD\x00\x01", 6));
+    record.identifierType = 3;
+    record.stringname = "a\0b";
+    record.stringLength = 3;
+    EXPECT_EQ(Node_ID_Text(record), std::string("a\0b", 3));
 
     record.identifierType = 1;
     EXPECT_EQ(Node_ID_Text(record), "");

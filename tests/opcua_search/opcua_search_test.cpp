@@ -38,7 +38,7 @@ std::map<std::string, Expected> Read_Expected(const std::string& file)
         "for(const v of e.variables){"
         "let id=String(v.id);"
         "if(v.idType==='guid')id=id.toUpperCase();"
-        "if(v.idType==='opaque')id=Buffer.from(id,'hex').toString('latin1').split('\\0')[0];"
+        "if(v.idType==='opaque')id=Buffer.from(id,'hex').toString('latin1');"
         "const t={numeric:0,string:3,guid:4,opaque:5}[v.idType];"
         "process.stdout.write([v.ns,t,Buffer.from(id,'utf8').toString('hex'),v.dataType,v.accessLevel,"
         "Buffer.from(v.displayName,'utf8').toString('hex')].join('\\t')+'\\n');}";
@@ -61,8 +61,8 @@ std::map<std::string, Expected> Read_Expected(const std::string& file)
         std::getline(fields, data_type, '\t');
         std::getline(fields, access, '\t');
         std::getline(fields, name, '\n');
-        // A byte string comes as one character per byte, as Node_ID_Text gives it:
-        // the record's texts end at their first zero byte.
+        // A byte string comes as one character per byte, as Node_ID_Text gives
+        // it, whole: an identifier holding a zero byte included.
         const std::string text = unhex(id);
         const int built_in = std::stoi(data_type);
         const std::string key = ns + "|" + type + "|" + text;
