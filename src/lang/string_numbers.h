@@ -145,4 +145,82 @@ inline constexpr int L_ParGen_Unreadable = 3590;
 inline constexpr int Replace_Unreadable_Question = 3591;
 }  // namespace par_gen
 
+// The read and write variable tables of the client access editor and the
+// row operations every table shares. R_ names the read table's texts, W_ the
+// write table's; a header is named after its column, a hint after the column
+// it explains.
+namespace variable_tables {
+inline constexpr int Row_Already_Used = 1100;
+inline constexpr int Copy_Values_Wrong = 1101;
+inline constexpr int Copy_Row_First = 1102;
+
+inline constexpr int R_N = 1245;
+inline constexpr int R_Enable = 1246;
+inline constexpr int R_Display_Name = 1247;
+inline constexpr int R_Node_Type = 1248;
+inline constexpr int R_Node_ID = 1249;
+inline constexpr int R_Var_Type = 1250;
+inline constexpr int R_Name_Space_Index = 1251;
+inline constexpr int R_Time = 1252;
+inline constexpr int R_Position = 1253;
+inline constexpr int R_Mnemonic = 1254;
+inline constexpr int R_Enable_Hint = 1255;
+inline constexpr int R_Display_Name_Hint = 1256;
+inline constexpr int R_Node_Type_Hint = 1257;
+inline constexpr int R_Node_ID_Hint = 1258;
+inline constexpr int R_Var_Type_Hint = 1259;
+inline constexpr int R_Name_Space_Index_Hint = 1260;
+inline constexpr int R_Time_Hint = 1261;
+inline constexpr int R_Position_Hint = 1262;
+inline constexpr int R_Mnemonic_Hint = 1263;
+inline constexpr int R_Swap = 1305;
+inline constexpr int R_Swap_Word = 1306;
+inline constexpr int R_Swap_Hint = 1307;
+inline constexpr int R_Swap_Word_Hint = 1308;
+inline constexpr int R_Var_Array = 1313;
+inline constexpr int R_Start = 1314;
+inline constexpr int R_Length = 1315;
+inline constexpr int R_Var_Array_Hint = 1316;
+inline constexpr int R_Start_Hint = 1317;
+inline constexpr int R_Length_Hint = 1318;
+inline constexpr int R_Swap_All = 1325;
+inline constexpr int R_Swap_All_Hint = 1326;
+inline constexpr int R_StartBit = 1329;
+inline constexpr int R_StartBit_Hint = 1330;
+
+inline constexpr int W_N = 1264;
+inline constexpr int W_Enable = 1265;
+inline constexpr int W_Display_Name = 1266;
+inline constexpr int W_Node_Type = 1267;
+inline constexpr int W_Node_ID = 1268;
+inline constexpr int W_Var_Type = 1269;
+inline constexpr int W_Name_Space_Index = 1270;
+inline constexpr int W_On_Change = 1271;
+inline constexpr int W_On_CMD = 1272;
+inline constexpr int W_On_Timer = 1273;
+inline constexpr int W_Time = 1274;
+inline constexpr int W_Position = 1275;
+inline constexpr int W_Mnemonic = 1276;
+inline constexpr int W_Enable_Hint = 1277;
+inline constexpr int W_Display_Name_Hint = 1278;
+inline constexpr int W_Node_Type_Hint = 1279;
+inline constexpr int W_Node_ID_Hint = 1280;
+inline constexpr int W_Var_Type_Hint = 1281;
+inline constexpr int W_Name_Space_Index_Hint = 1282;
+inline constexpr int W_On_CMD_Hint = 1283;
+inline constexpr int W_On_Change_Hint = 1284;
+inline constexpr int W_On_Timer_Hint = 1285;
+inline constexpr int W_Time_Hint = 1286;
+inline constexpr int W_Position_Hint = 1287;
+inline constexpr int W_Mnemonic_Hint = 1288;
+inline constexpr int W_Swap = 1309;
+inline constexpr int W_Swap_Word = 1310;
+inline constexpr int W_Swap_Hint = 1311;
+inline constexpr int W_Swap_Word_Hint = 1312;
+inline constexpr int W_Swap_All = 1327;
+inline constexpr int W_Swap_All_Hint = 1328;
+inline constexpr int W_StartBit = 1331;
+inline constexpr int W_StartBit_Hint = 1332;
+}  // namespace variable_tables
+
 }  // namespace lantrov::lang::str
