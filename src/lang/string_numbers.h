@@ -145,6 +145,45 @@ inline constexpr int L_ParGen_Unreadable = 3590;
 inline constexpr int Replace_Unreadable_Question = 3591;
 }  // namespace par_gen
 
+// The server dialog, TFOPC_UA_Add_Server.
+namespace server_dialog {
+inline constexpr int Window_Caption_Add = 1400;
+inline constexpr int L_SW_Desc_Add = 1401;
+inline constexpr int Window_Caption_Modify = 1402;
+inline constexpr int L_SW_Desc_Modify = 1403;
+// Each control's caption or label, then its hint.
+inline constexpr int CB_OPC_UA_Server_Enable = 1404;
+inline constexpr int CB_OPC_UA_Server_Enable_Hint = 1405;
+inline constexpr int L_Server_Add = 1406;
+inline constexpr int E_Server_Add_Hint = 1407;
+inline constexpr int L_Auth = 1408;
+inline constexpr int CB_Auth_Hint = 1409;
+inline constexpr int L_User = 1410;
+inline constexpr int E_User_Hint = 1411;
+inline constexpr int L_Pass = 1412;
+inline constexpr int E_Pass_Hint = 1413;
+inline constexpr int L_Certificate = 1414;
+inline constexpr int RE_Certificate_Hint = 1415;
+inline constexpr int L_Priv_Key = 1416;
+inline constexpr int RE_Priv_Key_Hint = 1417;
+inline constexpr int L_Sec_Type = 1418;
+inline constexpr int CB_Sec_Type_Hint = 1419;
+inline constexpr int L_Sec_Policy = 1420;
+inline constexpr int CB_Sec_Policy_Hint = 1421;
+inline constexpr int L_Mnemonic = 1422;
+inline constexpr int E_Mnemonic_Hint = 1423;
+inline constexpr int Btn_OK_Caption = 1424;
+inline constexpr int Btn_OK_Hint = 1425;
+inline constexpr int Btn_Cancel_Caption = 1426;
+inline constexpr int Btn_Cancel_Hint = 1427;
+// Messages of Controlla_Dati.
+inline constexpr int Address_Empty = 1428;
+inline constexpr int Username_Empty = 1429;
+inline constexpr int Password_Empty = 1430;
+inline constexpr int Certificate_Empty = 1431;
+inline constexpr int Private_Key_Empty = 1432;
+}  // namespace server_dialog
+
 // The read and write variable tables of the client access editor and the
 // row operations every table shares. R_ names the read table's texts, W_ the
 // write table's; a header is named after its column, a hint after the column
