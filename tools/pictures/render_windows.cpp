@@ -7,6 +7,7 @@
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
+#include "opcua/server_dialog.h"
 #include "params/par_gen_window.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -75,5 +77,23 @@ int main(int argc, char* argv[])
     ok = Save(&main_window->FSoftOptions(), out + "/options_dialog.png") && ok;
     ok = Save(&main_window->FAbout(), out + "/about_box.png") && ok;
     ok = Save(&main_window->FParGen(), out + "/par_gen_window.png") && ok;
+
+    // The server dialog modifying a server, once in each of its three layouts.
+    lantrov::opcua::TFOPC_UA_Add_Server server_dialog(application.String_Table);
+    server_dialog.FormType = lantrov::opcua::Modify_Mode;
+    lantrov::opcua::TServer_Dialog_Values server;
+    server.ServerAddress = "opc.tcp://192.168.2.40:4840";
+    server.UserName = "operator";
+    server.Password = "line1-operator";
+    server.Certificate = "-----BEGIN CERTIFICATE-----\nMIIDazCCAlOgAwIBAgIUQx7b...\n-----END CERTIFICATE-----";
+    server.PrivateKey = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0B...\n-----END PRIVATE KEY-----";
+    server.Sec_Type = 2;
+    server.Sec_Policy = 3;
+    server.Mnemonic = "Line 1 PLC";
+    for (const auto& [auth, picture] : {std::pair{0, "anonymous"}, std::pair{1, "user"}, std::pair{2, "certificate"}}) {
+        server.Auth = auth;
+        server_dialog.Put_Values(server);
+        ok = Save(&server_dialog, out + "/server_dialog_" + picture + ".png") && ok;
+    }
     return ok ? 0 : 1;
 }
