@@ -24,7 +24,16 @@ if [ ! -s "$display_file" ]; then
     echo "run_in_desktop: Xvfb did not start" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$display_file")"
+display=$(head -n 1 "$display_file")
+# The server is announced once it listens; still, wait until its socket takes connections.
+for _ in $(seq 100); do
+    if /usr/bin/python3 -c 'import socket,sys; s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1])' \
+        "/tmp/.X11-unix/X$display" 2>/dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+export DISPLAY=":$display"
 # Qt exposes its windows on the accessibility bus without waiting for a screen reader to ask.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
