@@ -4,6 +4,8 @@
 //
 // Prints the median of each measurement over ROUNDS runs (default 15) and its
 // ratio to the bare parse measured in the same run.
+#include "median_time.h"
+
 #include "common/atomic_file.h"
 #include "image/compile_state.h"
 #include "opcua/opcua_client_file.h"
@@ -11,7 +13,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace lantrov;
+using bench::Median_Ms;
 
 // An OPC_UA_Client.xml with `servers` enabled servers, each with `per_list`
 // enabled read and `per_list` enabled write variables carrying string identifiers.
@@ -50,18 +52,6 @@ std::string Project_Xml(int servers, int per_list, int id_length)
         xml += "</OPC_UA_Variables></OPC_UA_Server>";
     }
     return xml + "</OPC_UA_Server_List></OPC_UA_Client>";
-}
-
-double Median_Ms(int rounds, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 void Report(const char* what, double ms, double parse_ms)

@@ -7,6 +7,8 @@
 // two servers and storing both tables back into a server, each as the median
 // over ROUNDS runs (default 15) and its ratio to Load_OPC_UA_Client of the
 // same file measured in the same run.
+#include "median_time.h"
+
 #include "common/atomic_file.h"
 #include "lang/string_table.h"
 #include "opcua/opcua_client_file.h"
@@ -15,7 +17,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 namespace {
 
 using namespace lantrov;
+using bench::Median_Ms;
 
 // Every shown field set, with string identifiers as browsed servers give them.
 std::vector<opcua::TOPC_UA_Server> Two_Full_Servers()
@@ -52,18 +54,6 @@ std::vector<opcua::TOPC_UA_Server> Two_Full_Servers()
         }
     }
     return servers;
-}
-
-double Median_Ms(int rounds, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 void Report(const char* what, double ms, double load_ms)
