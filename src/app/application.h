@@ -3,6 +3,7 @@
 #include "app/workspace.h"
 #include "image/compile_state.h"
 #include "lang/string_table.h"
+#include "opcua/row_operations.h"
 
 #include <functional>
 #include <string>
@@ -11,8 +12,9 @@
 namespace lantrov::app {
 
 // The program-wide state every window works on: the workspace, the string
-// table and the compile state. Made once in main, before any window; the
-// windows get references to it and none of them owns what another needs.
+// table, the compile state and the one row clipboard every table shares.
+// Made once in main, before any window; the windows get references to it and
+// none of them owns what another needs.
 class TApplication {
 public:
     // `exe_dir` is the workspace folder; `check_version` asks the update
@@ -32,6 +34,7 @@ public:
     std::vector<std::string> Start_Problems;
     lang::String_Table String_Table;  // empty until Start_Workspace
     image::TCompile_State Compile_State;
+    opcua::TRow_Clipboard Row_Clipboard;
 
 private:
     std::string exe_dir_;
