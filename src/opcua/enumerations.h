@@ -15,16 +15,21 @@ namespace lantrov::opcua {
 
 // Authorization: 0 "Anonymous", 1 "Username and Password", 2 "Certificate".
 // Exact comparison; fallbacks "Certificate" and 2.
+inline constexpr std::int32_t Auth_Anonymous = 0;
+inline constexpr std::int32_t Auth_Username_Password = 1;
+inline constexpr std::int32_t Auth_Certificate = 2;
 std::string Auth_Name(std::int32_t code);
 std::int32_t Auth_Code(std::string_view name);
 
 // Security type: 0 "None", 1 "Sign", 2 "Sign and Encrypt".
 // Exact comparison; fallbacks "Sign and Encrypt" and 2.
+inline constexpr std::int32_t Sec_Type_None = 0;
 std::string Sec_Type_Name(std::int32_t code);
 std::int32_t Sec_Type_Code(std::string_view name);
 
 // Security policy: 0 "None" to 5 "AES 256 SHA 256 RSA PSS".
 // Exact comparison; fallbacks "AES 256 SHA 256 RSA PSS" and 5.
+inline constexpr std::int32_t Sec_Policy_None = 0;
 std::string Sec_Policy_Name(std::int32_t code);
 std::int32_t Sec_Policy_Code(std::string_view name);
 

@@ -10,10 +10,6 @@ namespace str = lang::str::server_dialog;
 
 namespace {
 
-constexpr int Username_And_Password = 1;
-constexpr int Certificate = 2;
-constexpr int Security_None = 0;
-constexpr int Policy_None = 0;
 
 // The rows of each authorization, in code order; the rows above them (enable,
 // address, authorization) never move.
@@ -91,18 +87,18 @@ std::optional<TServer_Fields_Layout> Fields_Layout(int auth)
 
 TPolicy_State Policy_For(int sec_type, int sec_policy)
 {
-    if (sec_type == Security_None) return {Policy_None, false};
+    if (sec_type == Sec_Type_None) return {Sec_Policy_None, false};
     return {sec_policy, true};
 }
 
 Check_Result Controlla_Dati(const TServer_Dialog_Values& values, const lang::String_Table& strings)
 {
     if (Empty(values.ServerAddress)) return Failure(str::Address_Empty, strings);
-    if (values.Auth == Username_And_Password) {
+    if (values.Auth == Auth_Username_Password) {
         if (Empty(values.UserName)) return Failure(str::Username_Empty, strings);
         if (Empty(values.Password)) return Failure(str::Password_Empty, strings);
     }
-    if (values.Auth == Certificate) {
+    if (values.Auth == Auth_Certificate) {
         if (Empty(values.Certificate)) return Failure(str::Certificate_Empty, strings);
         if (Empty(values.PrivateKey)) return Failure(str::Private_Key_Empty, strings);
     }
