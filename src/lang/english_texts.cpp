@@ -397,6 +397,10 @@ const English_Text English_Texts[] = {
     {3418, "Error Secondary DNS!! DNS 3 must be between 0 and 255"},
     {3419, "Error Secondary DNS!! DNS 4 must be between 0 and 255"},
 
+    // texts of our own: an OPC_UA_Client.xml read only in part
+    {3580, "OPC_UA_Client.xml could not be read completely: the window shows the %d servers read before the error. OK asks before replacing the file."},
+    {3581, "OPC_UA_Client.xml could not be read completely. Replace it with the %d servers shown?"},
+
     // texts of our own, from the top of the reserve: a ParGen.xml that could not be read
     {3590, "ParGen.xml could not be read. The window shows the values of a new project; OK asks before replacing the file."},
     {3591, "ParGen.xml could not be read. Replace it with the values shown?"},

@@ -262,4 +262,43 @@ inline constexpr int W_StartBit = 1331;
 inline constexpr int W_StartBit_Hint = 1332;
 }  // namespace variable_tables
 
+// The client access editor, TFOPC_UA_Client_Access.
+namespace client_access {
+inline constexpr int Window_Caption = 1200;
+inline constexpr int L_SW_Desc = 1201;
+inline constexpr int L_Server_List_Title = 1202;
+// Each button's caption, then its hint.
+inline constexpr int Btn_Add_Server_Caption = 1203;
+inline constexpr int Btn_Modify_Server_Caption = 1204;
+inline constexpr int Btn_Delete_Server_Caption = 1205;
+inline constexpr int Btn_Scan_Server_Caption = 1206;
+inline constexpr int Btn_Add_Server_Hint = 1207;
+inline constexpr int Btn_Modify_Server_Hint = 1208;
+inline constexpr int Btn_Delete_Server_Hint = 1209;
+inline constexpr int Btn_Scan_Server_Hint = 1210;
+// The server table: the headers of columns 0 to 10, then the hints of columns 1 to 10.
+inline constexpr int Server_N = 1211;
+inline constexpr int Server_Enable_Hint = 1222;
+inline constexpr int L_Variables_List_Title = 1232;
+inline constexpr int Btn_OK_Caption = 1233;
+inline constexpr int Btn_Cancel_Caption = 1234;
+inline constexpr int Btn_DelRow_Caption = 1235;
+inline constexpr int Btn_InsRow_Caption = 1236;
+inline constexpr int Btn_CopyRow_Caption = 1237;
+inline constexpr int Btn_PasteRow_Caption = 1238;
+inline constexpr int Btn_OK_Hint = 1239;
+inline constexpr int Btn_Cancel_Hint = 1240;
+inline constexpr int Btn_DelRow_Hint = 1241;
+inline constexpr int Btn_InsRow_Hint = 1242;
+inline constexpr int Btn_CopyRow_Hint = 1243;
+inline constexpr int Btn_PasteRow_Hint = 1244;
+inline constexpr int Delete_Server_Question = 1289;
+inline constexpr int Delete_Row_Question = 1293;  // followed by the row number
+inline constexpr int Auto_Position_Question = 1294;
+// Texts of our own, below the communication parameters' at the top of the reserve:
+// an OPC_UA_Client.xml read only in part.
+inline constexpr int Partial_Load_Note = 3580;
+inline constexpr int Replace_Partial_Question = 3581;
+}  // namespace client_access
+
 }  // namespace lantrov::lang::str

@@ -47,12 +47,13 @@ public:
     // Sets the column as wide as its widest cell or header.
     void Fit_Column(int column);
 
+    // Closes an open cell editor and keeps what it holds.
+    void End_Editing();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void End_Editing();
-
     Variable_Table_Model model_;
     bool jump_on_enter_ = false;
     bool double_click_auto_size_ = false;
