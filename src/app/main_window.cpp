@@ -10,6 +10,8 @@
 #include "app/web_links.h"
 #include "common/error.h"
 #include "lang/string_numbers.h"
+#include "opcua/client_access_window.h"
+#include "opcua/server_dialog.h"
 #include "params/par_gen_window.h"
 #include "ui/desktop.h"
 #include "ui/message_boxes.h"
@@ -139,8 +141,9 @@ void TFZaroviriFirmWare::Create_Windows()
     FOpenConf();
     FAbout();
     FSoftOptions();
-    // Then the OPC UA client access window with its server and browsing
-    // dialogs, and the update window last.
+    FOPC_UA_Client_Access();
+    FOPC_UA_Add_Server();
+    // Then the browsing dialog, and the update window last.
 }
 
 params::TFParGen& TFZaroviriFirmWare::FParGen()
@@ -176,6 +179,24 @@ TFSoftOptions& TFZaroviriFirmWare::FSoftOptions()
     return *soft_options_;
 }
 
+opcua::TFOPC_UA_Client_Access& TFZaroviriFirmWare::FOPC_UA_Client_Access()
+{
+    if (!client_access_) {
+        client_access_ = new opcua::TFOPC_UA_Client_Access(workspace_, strings_, application_.Row_Clipboard,
+                                                           [this]() -> opcua::TFOPC_UA_Add_Server& {
+                                                               return FOPC_UA_Add_Server();
+                                                           },
+                                                           this);
+    }
+    return *client_access_;
+}
+
+opcua::TFOPC_UA_Add_Server& TFZaroviriFirmWare::FOPC_UA_Add_Server()
+{
+    if (!add_server_) add_server_ = new opcua::TFOPC_UA_Add_Server(strings_, this);
+    return *add_server_;
+}
+
 TFZaroviriFirmWare::~TFZaroviriFirmWare() = default;
 
 void TFZaroviriFirmWare::Btn_Click(QObject* sender)
@@ -209,7 +230,10 @@ void TFZaroviriFirmWare::Btn_Click(QObject* sender)
         FParGen().exec();
         return;
     }
-    // Step 3, the OPC UA client access window, joins here: Btn_OPC_UA_Client_Access.
+    if (sender == Btn_OPC_UA_Client_Access) {
+        FOPC_UA_Client_Access().exec();
+        return;
+    }
     if (sender == Btn_CreateBin) Update_Device();
 }
 
@@ -289,6 +313,8 @@ void TFZaroviriFirmWare::Change_Language()
     if (open_conf_) open_conf_->Set_Lang();
     if (soft_options_) soft_options_->Set_Lang();
     if (par_gen_) par_gen_->Set_Lang();
+    if (client_access_) client_access_->Set_Lang();
+    if (add_server_) add_server_->Set_Lang();
 }
 
 void TFZaroviriFirmWare::Switch_Update_Timer()

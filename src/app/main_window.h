@@ -12,6 +12,11 @@ namespace lantrov::params {
 class TFParGen;
 }
 
+namespace lantrov::opcua {
+class TFOPC_UA_Client_Access;
+class TFOPC_UA_Add_Server;
+}  // namespace lantrov::opcua
+
 namespace lantrov::app {
 
 class TFAbout;
@@ -49,6 +54,8 @@ public:
     TFOpenConf& FOpenConf();
     TFAbout& FAbout();
     TFSoftOptions& FSoftOptions();
+    opcua::TFOPC_UA_Client_Access& FOPC_UA_Client_Access();
+    opcua::TFOPC_UA_Add_Server& FOPC_UA_Add_Server();
     void Create_Windows();
 
 protected:
@@ -84,6 +91,8 @@ private:
     TFOpenConf* open_conf_ = nullptr;
     TFAbout* about_ = nullptr;
     TFSoftOptions* soft_options_ = nullptr;
+    opcua::TFOPC_UA_Client_Access* client_access_ = nullptr;
+    opcua::TFOPC_UA_Add_Server* add_server_ = nullptr;
 };
 
 // The program's start-up, in its order: the main window laid out on the

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QProperty>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -299,6 +300,37 @@ TEST_F(Main_Window_Test, Step2EditsTheActiveProjectsParameters)
     QTest::mouseClick(Find(window.get(), "Btn_Prm_Gen"), Qt::LeftButton);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_NE(test::Read_Bytes(par_gen).find("<OPC_UA_Client_IP4>77</OPC_UA_Client_IP4>"), std::string::npos);
+}
+
+TEST_F(Main_Window_Test, Step3EditsTheActiveProjectsServersAndSavesATypedVariable)
+{
+    fs::create_directories(dir / "PROJECTS/Line1/bin");
+    const std::string client = dir / "PROJECTS/Line1/OPC_UA_Client.xml";
+    test::Write_Bytes(client, "<OPC_UA_Client><OPC_UA_Server_List><OPC_UA_Server Enable=\"1\" ServerAddress=\"opc.tcp://a\""
+                              " Authorization=\"Anonymous\" UserName=\"\" Password=\"\" Certificate=\"\" PrivateKey=\"\""
+                              " SecurityType=\"None\" SecurityPolicy=\"None\" Mnemonic=\"\"><OPC_UA_Variables><OPC_UA_Read_Var/>"
+                              "<OPC_UA_Write_Var/></OPC_UA_Variables></OPC_UA_Server></OPC_UA_Server_List></OPC_UA_Client>");
+    auto window = Start();
+    Open_Project(workspace, "Line1");
+
+    When_Modal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), "TFOPC_UA_Client_Access");
+        QApplication::setActiveWindow(dialog);
+        Find<QTabWidget>(dialog, "PC_OPC_UA_Vars")->setCurrentIndex(1);
+        auto* table = Find<QTableView>(dialog, "ACG_OPC_UA_Var_W");
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(0, 2));
+        QTest::keyClicks(table, "S");
+        QTest::keyClicks(QApplication::focusWidget(), "peed");
+        table->model()->setData(table->model()->index(0, 11), "12");
+        table->model()->setData(table->model()->index(0, 12), "3");
+        QTest::mouseClick(Find(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Find(window.get(), "Btn_OPC_UA_Client_Access"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+    const std::string saved = test::Read_Bytes(client);
+    EXPECT_NE(saved.find("DisplayName=\"Speed\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Position=\"12\" StartBit=\"3\""), std::string::npos) << saved;
 }
 
 TEST_F(Main_Window_Test, UpdateCheckShowsAndHidesTheLink)
