@@ -8,6 +8,8 @@
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
 #include "opcua/server_dialog.h"
+#include "opcua/client_access_window.h"
+#include "opcua/opcua_client_file.h"
 #include "params/par_gen_window.h"
 
 #include <QApplication>
@@ -67,6 +69,51 @@ int main(int argc, char* argv[])
         std::fclose(settings);
     }
 
+    // Line1's OPC UA servers: a PLC with a few variables read and written, and a second server.
+    {
+        using lantrov::opcua::TOPC_UA_Server;
+        using lantrov::opcua::TOPC_UA_Variable;
+        const auto variable = [](const char* name, const char* node, const char* type, const char* position) {
+            TOPC_UA_Variable v;
+            v.Enable = true;
+            v.DispalyName = name;
+            v.Set_NodeType("String");
+            v.nameSpaceIndex = 2;
+            v.Set_NodeID(node);
+            v.Set_VarType(type);
+            v.VarArray = "Variable";
+            v.Start = "0";
+            v.Len = "0";
+            v.OnChange = "Y";
+            v.OnCMD = "N";
+            v.OnTimer = "N";
+            v.Time = "1000";
+            v.Position = position;
+            return v;
+        };
+        TOPC_UA_Server plc;
+        plc.Enable = true;
+        plc.ServerAddress = "opc.tcp://192.168.2.40:4840";
+        plc.Authorization = "Username and Password";
+        plc.UserName = "operator";
+        plc.Password = "line1-operator";
+        plc.SecurityType = "None";
+        plc.SecurityPolicy = "None";
+        plc.Mnemonic = "Line 1 PLC";
+        plc.Var_List_R = {variable("Speed", "Line1.Conveyor.Speed", "Float", "0"),
+                          variable("Temperature", "Line1.Oven.Temperature", "Float", "2"),
+                          variable("Running", "Line1.Conveyor.Running", "Boolean", "4"),
+                          variable("Count", "Line1.Counter.Total", "UInt32", "5")};
+        plc.Var_List_W = {variable("Set speed", "Line1.Conveyor.SetSpeed", "Float", "100")};
+        TOPC_UA_Server meter = plc;
+        meter.ServerAddress = "opc.tcp://192.168.2.41:4840";
+        meter.Authorization = "Anonymous";
+        meter.Mnemonic = "Energy meter";
+        meter.Var_List_R = {variable("Power", "Meter.Power", "Double", "7")};
+        meter.Var_List_W.clear();
+        lantrov::opcua::Save_OPC_UA_Client({plc, meter}, root + "/PROJECTS/Line1/OPC_UA_Client.xml");
+    }
+
     lantrov::app::TApplication application(root, [] { return false; });
     const auto main_window = lantrov::app::Start_Main_Window(application);
     bool ok = Save(main_window.get(), out + "/main_window.png");
@@ -77,6 +124,7 @@ int main(int argc, char* argv[])
     ok = Save(&main_window->FSoftOptions(), out + "/options_dialog.png") && ok;
     ok = Save(&main_window->FAbout(), out + "/about_box.png") && ok;
     ok = Save(&main_window->FParGen(), out + "/par_gen_window.png") && ok;
+    ok = Save(&main_window->FOPC_UA_Client_Access(), out + "/client_access_editor.png") && ok;
 
     // The server dialog modifying a server, once in each of its three layouts.
     lantrov::opcua::TFOPC_UA_Add_Server server_dialog(application.String_Table);
