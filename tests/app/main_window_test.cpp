@@ -5,7 +5,9 @@
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
 #include "app/web_links.h"
+#include "image/compile_state.h"
 #include "lang/load_language.h"
+#include "opcua/opcua_client_file.h"
 #include "support/find_control.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
@@ -331,6 +333,88 @@ TEST_F(Main_Window_Test, Step3EditsTheActiveProjectsServersAndSavesATypedVariabl
     const std::string saved = test::Read_Bytes(client);
     EXPECT_NE(saved.find("DisplayName=\"Speed\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Position=\"12\" StartBit=\"3\""), std::string::npos) << saved;
+}
+
+TEST_F(Main_Window_Test, Step3ConfirmedUnchangedKeepsEveryVariableAndStep4CompilesThem)
+{
+    // Two servers with every node identifier kind, both lists, swaps, mnemonics,
+    // and a certificate pasted with Windows line ends.
+    const auto variable = [](const char* name, const char* node_type, const char* node, const char* type,
+                             const char* position) {
+        opcua::TOPC_UA_Variable v;
+        v.Enable = true;
+        v.DispalyName = name;
+        v.Set_NodeType(node_type);
+        v.nameSpaceIndex = 3;
+        v.Set_NodeID(node);
+        v.Set_VarType(type);
+        v.VarArray = "Variable";
+        v.Start = "0";
+        v.Len = "0";
+        v.OnChange = "Y";
+        v.OnCMD = "N";
+        v.OnTimer = "Y";
+        v.Time = "250";
+        v.Position = position;
+        v.Swap = true;
+        v.Mnemonic = std::string("m ") + name;
+        return v;
+    };
+    opcua::TOPC_UA_Server plc;
+    plc.Enable = true;
+    plc.ServerAddress = "opc.tcp://10.0.0.7:4840";
+    plc.Authorization = "Username and Password";
+    plc.UserName = "operator";
+    plc.Password = "p<&>\"w";
+    plc.SecurityType = "None";
+    plc.SecurityPolicy = "None";
+    plc.Mnemonic = "PLC";
+    plc.Var_List_R = {variable("Speed", "Numeric", "4294967295", "Int16", "0"),
+                      variable("Oven", "String", "Line1.Oven.T", "Float", "1"),
+                      variable("Id", "Guid", "00000ABC-0000-0000-0000-00000000005F", "UInt32", "3"),
+                      variable("Raw", "ByteString", "xyz", "Boolean", "5")};
+    plc.Var_List_W = {variable("Set", "String", "Line1.Set", "Int32", "100")};
+    opcua::TOPC_UA_Server secure = plc;
+    secure.ServerAddress = "opc.tcp://10.0.0.8:4840";
+    secure.Authorization = "Certificate";
+    secure.Certificate = "-----BEGIN CERTIFICATE-----\r\nMIIB\r\n-----END CERTIFICATE-----";
+    secure.PrivateKey = "-----BEGIN PRIVATE KEY-----\r\nMIIE\r\n-----END PRIVATE KEY-----";
+    secure.SecurityType = "Sign";
+    secure.SecurityPolicy = "Basic256Sha256";
+    secure.Var_List_R = {variable("Power", "Numeric", "7", "Double", "200")};
+    secure.Var_List_W.clear();
+
+    fs::create_directories(dir / "PROJECTS/Line1/bin");
+    const std::string client = dir / "PROJECTS/Line1/OPC_UA_Client.xml";
+    opcua::Save_OPC_UA_Client({plc, secure}, client);
+    const opcua::TOPC_UA_Client_Load before = opcua::Load_OPC_UA_Client(client);
+    ASSERT_FALSE(before.error) << *before.error;
+    image::TCompile_State expected;
+    image::Compile_Banks(expected, dir / "PROJECTS/Line1/ParGen.xml", client);
+
+    auto window = Start();
+    Open_Project(workspace, "Line1");
+    const std::string written_before = test::Read_Bytes(client);
+    test::Write_Bytes(client, written_before + "\n");  // a trailing line end that a save does not write
+    When_Modal([](QWidget* dialog) { QTest::mouseClick(Find(dialog, "Btn_OK"), Qt::LeftButton); });
+    QTest::mouseClick(Find(window.get(), "Btn_OPC_UA_Client_Access"), Qt::LeftButton);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+    EXPECT_EQ(test::Read_Bytes(client), written_before) << "OK saves the file anew";
+
+    // The file's meaning is unchanged, variable by variable.
+    const opcua::TOPC_UA_Client_Load after = opcua::Load_OPC_UA_Client(client);
+    ASSERT_FALSE(after.error) << *after.error;
+    ASSERT_EQ(after.servers.size(), before.servers.size());
+    for (std::size_t s = 0; s < before.servers.size(); ++s) {
+        EXPECT_EQ(after.servers[s], before.servers[s]) << "server " << s + 1;
+    }
+
+    // Step 4 compiles the confirmed file into the banks the untouched one gives.
+    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+    const std::string bank2 = test::Read_Bytes(dir / "PROJECTS/Line1/bin/bank2.bin");
+    EXPECT_EQ(bank2, std::string(expected.bank2_buffer.begin(), expected.bank2_buffer.begin() +
+                                                                 static_cast<std::ptrdiff_t>(expected.bank2_length)));
 }
 
 TEST_F(Main_Window_Test, UpdateCheckShowsAndHidesTheLink)
