@@ -6,15 +6,21 @@
 // filling both table models from a server, switching the tables between the
 // two servers and storing both tables back into a server, each as the median
 // over ROUNDS runs (default 15) and its ratio to Load_OPC_UA_Client of the
-// same file measured in the same run.
+// same file measured in the same run. Then the client access editor opened
+// on a project of 16 such servers: from the opening until the window has
+// been painted, against reading that file. Run with QT_QPA_PLATFORM=offscreen
+// on a machine without a display.
 #include "median_time.h"
 
+#include "app/workspace.h"
 #include "common/atomic_file.h"
 #include "lang/string_table.h"
+#include "opcua/client_access_window.h"
 #include "opcua/opcua_client_file.h"
+#include "opcua/server_dialog.h"
 #include "ui/variable_table_model.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,9 +36,9 @@ using namespace lantrov;
 using bench::Median_Ms;
 
 // Every shown field set, with string identifiers as browsed servers give them.
-std::vector<opcua::TOPC_UA_Server> Two_Full_Servers()
+std::vector<opcua::TOPC_UA_Server> Full_Servers(std::size_t count)
 {
-    std::vector<opcua::TOPC_UA_Server> servers(2);
+    std::vector<opcua::TOPC_UA_Server> servers(count);
     for (std::size_t s = 0; s < servers.size(); ++s) {
         servers[s].ServerAddress = "opc.tcp://10.0.0." + std::to_string(s) + ":4840";
         for (auto* list : {&servers[s].Var_List_R, &servers[s].Var_List_W}) {
@@ -65,12 +71,12 @@ void Report(const char* what, double ms, double load_ms)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     std::string folder = (std::filesystem::temp_directory_path() / "lantrov-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) return 1;
     const std::string file = folder + "/OPC_UA_Client.xml";
-    opcua::Save_OPC_UA_Client(Two_Full_Servers(), file);
+    opcua::Save_OPC_UA_Client(Full_Servers(2), file);
     std::printf("project file: %zu bytes, 2 servers x 2 x 1024 variables, %d rounds\n",
                 std::filesystem::file_size(file), rounds);
 
@@ -104,6 +110,27 @@ int main(int argc, char* argv[])
         std::printf("the stored lists are not the shown ones\n");
         return 1;
     }
+
+    // The editor on 16 full servers: FormShow reads the file, lists the servers
+    // and fills both tables with the first one's variables.
+    app::TWorkspace workspace;
+    workspace.OPC_UA_Client_File = folder + "/Sixteen.xml";
+    opcua::Save_OPC_UA_Client(Full_Servers(16), workspace.OPC_UA_Client_File);
+    std::printf("project file: %zu bytes, 16 servers x 2 x 1024 variables\n",
+                std::filesystem::file_size(workspace.OPC_UA_Client_File));
+    const double load16 = Median_Ms(rounds, [&] { loaded = opcua::Load_OPC_UA_Client(workspace.OPC_UA_Client_File); });
+    Report("Load_OPC_UA_Client", load16, load16);
+    opcua::TRow_Clipboard clipboard;
+    opcua::TFOPC_UA_Add_Server server_dialog(strings);
+    opcua::TFOPC_UA_Client_Access editor(workspace, strings, clipboard, [&]() -> opcua::TFOPC_UA_Add_Server& {
+        return server_dialog;
+    });
+    Report("open the editor until painted", Median_Ms(rounds, [&] {
+               editor.show();
+               QApplication::processEvents();
+               editor.repaint();
+               editor.hide();
+           }), load16);
 
     std::filesystem::remove_all(folder);
     return 0;
