@@ -5,6 +5,7 @@
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
 #include "app/web_links.h"
+#include "image/bank_dump.h"
 #include "image/compile_state.h"
 #include "lang/load_language.h"
 #include "opcua/opcua_client_file.h"
@@ -333,6 +334,14 @@ TEST_F(Main_Window_Test, Step3EditsTheActiveProjectsServersAndSavesATypedVariabl
     const std::string saved = test::Read_Bytes(client);
     EXPECT_NE(saved.find("DisplayName=\"Speed\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Position=\"12\" StartBit=\"3\""), std::string::npos) << saved;
+
+    // Step 4 compiles what was typed: the listing of bank 2 shows the variable as written.
+    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+    const std::string listing = image::Dump_Bank2(test::Read_Bytes(dir / "PROJECTS/Line1/bin/bank2.bin"), 0x80000);
+    EXPECT_NE(listing.find("position            12\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("StartBit            3\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("is_read             0\n"), std::string::npos) << "a write variable\n" << listing;
 }
 
 TEST_F(Main_Window_Test, Step3ConfirmedUnchangedKeepsEveryVariableAndStep4CompilesThem)

@@ -225,6 +225,35 @@ TEST_F(TFOPC_UA_Client_Access_Test, DeletingAServerShowsTheNextOnesRowsSoNothing
     EXPECT_TRUE(window->OPC_UA_Server_List()[0].Var_List_R.empty());
 }
 
+TEST_F(TFOPC_UA_Client_Access_Test, ACopiedReadRowGoesIntoTheReadTableOnly)
+{
+    Write_File(Server_Xml("opc.tcp://a", {{"Speed", "Int16", "0"}}));
+    Open();
+    auto* tabs = Find<QTabWidget>("PC_OPC_UA_Vars");
+    auto* read = Table("ACG_OPC_UA_Var_R");
+    auto* write = Table("ACG_OPC_UA_Var_W");
+    const auto select = [](ui::Variable_Table* table, int row) {
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(row - 1, 2));
+    };
+    select(read, 1);
+    Press("Btn_CopyRow");
+
+    tabs->setCurrentIndex(1);
+    select(write, 1);
+    Press("Btn_PasteRow");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromStdString(strings[1102]));
+    EXPECT_EQ(Cell(write, 1, 2), "");
+
+    tabs->setCurrentIndex(0);
+    select(read, 2);
+    Press("Btn_PasteRow");
+    EXPECT_EQ(boxes.shown.size(), 1u) << "a free row takes the copy without a question";
+    EXPECT_EQ(Cell(read, 2, 2), "Speed");
+    EXPECT_EQ(Cell(read, 2, 5), Cell(read, 1, 5)) << "the whole row, its type included";
+}
+
 TEST_F(TFOPC_UA_Client_Access_Test, RowButtonsWithoutAServerDoNothing)
 {
     Open();
