@@ -50,6 +50,19 @@ typedef struct opcua_structure {
 // found; 0 or less means nothing is listed, whatever the reason.
 int32_t opcua_client_begin(opcua_server_to_discover server);
 
+// What a caller may watch of a browse while it runs on another thread.
+// Both fields are read and written atomically (__atomic builtins or
+// std::atomic_ref); the caller zeroes them before the call.
+typedef struct opcua_browse_watch {
+    int32_t found;   // set by the library: variables found so far
+    int32_t cancel;  // set by the caller: non-zero abandons the browse
+} opcua_browse_watch;
+
+// Optional entry point: opcua_client_begin, watched. `watch` stays valid
+// until the call returns; once `cancel` is set the call returns 0 soon,
+// within a fraction of a second, whatever the server does.
+int32_t opcua_client_begin_watched(opcua_server_to_discover server, opcua_browse_watch* watch);
+
 // Fills `record` with variable number `index` (0 <= index < the number the
 // last opcua_client_begin returned); gives 0, or -1 for a bad index or record.
 int32_t opcua_return_variable(opcua_structure* record, int32_t index);
