@@ -397,6 +397,16 @@ const English_Text English_Texts[] = {
     {3418, "Error Secondary DNS!! DNS 3 must be between 0 and 255"},
     {3419, "Error Secondary DNS!! DNS 4 must be between 0 and 255"},
 
+    // texts of our own: the scan dialog
+    {3570, "Scan is not available: the browsing library could not be loaded."},
+    {3571, "Filter"},
+    {3572, "Show only the variables whose display name, node identifier or data type contains this text"},
+    {3573, "%d variables found, %d s"},
+    {3574, "This variable cannot be imported: its node identifier holds a zero byte, which a project file cannot keep."},
+    {3575, "Read: %d variables imported, %d left out because a list holds at most 1024 variables."},
+    {3576, "Write: %d variables imported, %d left out because a list holds at most 1024 variables."},
+    {3577, "%d variables were left out because their node identifiers hold a zero byte, which a project file cannot keep."},
+
     // texts of our own: an OPC_UA_Client.xml read only in part
     {3580, "OPC_UA_Client.xml could not be read completely: the window shows the %d servers read before the error. OK asks before replacing the file."},
     {3581, "OPC_UA_Client.xml could not be read completely. Replace it with the %d servers shown?"},

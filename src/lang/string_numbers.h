@@ -301,4 +301,44 @@ inline constexpr int Partial_Load_Note = 3580;
 inline constexpr int Replace_Partial_Question = 3581;
 }  // namespace client_access
 
+// The server browsing dialog and the Scan button of the client access editor.
+namespace scan_server {
+inline constexpr int Select_Server_First = 1290;
+inline constexpr int Append_Read_Question = 1291;
+inline constexpr int Append_Write_Question = 1292;
+inline constexpr int Window_Caption = 1500;
+inline constexpr int L_SW_Desc = 1501;
+inline constexpr int Btn_OK_Caption = 1502;
+inline constexpr int Btn_Cancel_Caption = 1503;
+inline constexpr int Btn_SelectAllRead_Caption = 1504;
+inline constexpr int Btn_ClearAllRead_Caption = 1505;
+inline constexpr int Btn_OK_Hint = 1506;
+inline constexpr int Btn_Cancel_Hint = 1507;
+inline constexpr int Btn_SelectAllRead_Hint = 1508;
+inline constexpr int Btn_ClearAllRead_Hint = 1509;
+inline constexpr int Header_N = 1510;
+inline constexpr int Header_Read = 1511;
+inline constexpr int Header_Display_Name = 1512;
+inline constexpr int Header_Node_Type = 1513;
+inline constexpr int Header_Node_Identifier = 1514;
+inline constexpr int Header_Data_Type = 1515;
+inline constexpr int Header_Name_Space_Index = 1516;
+inline constexpr int LWaiting = 1523;
+inline constexpr int Header_Write = 1524;
+inline constexpr int Btn_SelectAllWrite_Caption = 1526;
+inline constexpr int Btn_ClearAllWrite_Caption = 1527;
+inline constexpr int Btn_SelectAllWrite_Hint = 1528;
+inline constexpr int Btn_ClearAllWrite_Hint = 1529;
+// Texts of our own, below the client access editor's at the top of the reserve:
+// the browsing library missing, the filter, progress, and what an import left out.
+inline constexpr int Library_Missing = 3570;
+inline constexpr int L_Filter = 3571;
+inline constexpr int Filter_Hint = 3572;
+inline constexpr int Progress = 3573;  // variables found, seconds
+inline constexpr int Zero_Byte_Hint = 3574;
+inline constexpr int Read_Import_Count = 3575;   // imported, did not fit
+inline constexpr int Write_Import_Count = 3576;  // imported, did not fit
+inline constexpr int Zero_Byte_Count = 3577;
+}  // namespace scan_server
+
 }  // namespace lantrov::lang::str

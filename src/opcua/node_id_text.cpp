@@ -10,19 +10,12 @@
 
 namespace lantrov::opcua {
 
-namespace {
-
-// A record text with its length: zero bytes inside it count when the length
-// says so, since an identifier may hold them; without a length the text ends
-// at its first zero byte.
 std::string_view Record_Text(const char* text, std::uint32_t length)
 {
     if (text == nullptr) return {};
     const std::size_t terminated = std::strlen(text);
     return {text, std::max<std::size_t>(terminated, length)};
 }
-
-}  // namespace
 
 std::string Node_ID_Text(const opcua_structure& record)
 {

@@ -1,0 +1,171 @@
+#include "opcua/scan_list.h"
+
+#include "opcua/variable_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lantrov::opcua {
+namespace {
+
+using namespace std::string_literals;
+
+opcua_structure Numeric(std::uint32_t id, const char* name, std::int32_t type = 5, std::uint8_t access = 3)
+{
+    opcua_structure r{};
+    r.nameSpaceIndex = 2;
+    r.identifierType = 0;
+    r.numeric = id;
+    r.displayName = name;
+    r.dataType = type;
+    r.accessLevel = access;
+    return r;
+}
+
+TEST(Scan_List_Test, TicksAndAccessTextFollowTheReadAndWriteBitsOnly)
+{
+    const struct {
+        std::uint8_t level;
+        bool read, write;
+        const char* text;
+    } cases[] = {
+        {0, true, true, "Read/Write"}, {1, true, false, "Read"},  {2, false, true, "Write"},
+        {3, true, true, "Read/Write"}, {5, true, false, "Read"},  // historized, read only
+        {0x86, false, true, "Write"},
+    };
+    for (const auto& c : cases) {
+        const TScan_Variable v = Scan_Variable(Numeric(1, "a", 5, c.level));
+        EXPECT_EQ(v.read, c.read) << int(c.level);
+        EXPECT_EQ(v.write, c.write) << int(c.level);
+        EXPECT_EQ(Scan_Cell_Text(v, 0, Scan_Column::Access), c.text) << int(c.level);
+    }
+}
+
+TEST(Scan_List_Test, CellsShowEachIdentifierKindAndAnUnknownTypeAsEmpty)
+{
+    opcua_structure guid{};
+    guid.identifierType = 4;
+    guid.guide1 = 0x72962b91;
+    guid.guide2 = 0xfa75;
+    guid.guide3 = 0x4ae6;
+    const std::uint8_t tail[8] = {0x8d, 0x28, 0xb4, 0x04, 0xdc, 0x7d, 0xaf, 0x63};
+    std::copy(std::begin(tail), std::end(tail), guid.guide4);
+    guid.dataType = 99;
+
+    const TScan_Variable g = Scan_Variable(guid);
+    EXPECT_EQ(Scan_Cell_Text(g, 6, Scan_Column::N), "7");
+    EXPECT_EQ(Scan_Cell_Text(g, 6, Scan_Column::Node_Type), "Guid");
+    EXPECT_EQ(Scan_Cell_Text(g, 6, Scan_Column::Node_Identifier), "72962B91-FA75-4AE6-8D28-B404DC7DAF63");
+    EXPECT_EQ(Scan_Cell_Text(g, 6, Scan_Column::Data_Type), "");
+    EXPECT_EQ(Scan_Cell_Text(g, 6, Scan_Column::Display_Name), "");  // a null text is empty
+
+    const TScan_Variable n = Scan_Variable(Numeric(4294967295u, "Max", 6, 1));
+    EXPECT_EQ(Scan_Cell_Text(n, 0, Scan_Column::Node_Identifier), "4294967295");
+    EXPECT_EQ(Scan_Cell_Text(n, 0, Scan_Column::Data_Type), "UInt32");
+    EXPECT_EQ(Scan_Cell_Text(n, 0, Scan_Column::Name_Space_Index), "2");
+    EXPECT_EQ(Scan_Cell_Text(n, 0, Scan_Column::Read), "Y");
+    EXPECT_EQ(Scan_Cell_Text(n, 0, Scan_Column::Write), "N");
+}
+
+TEST(Scan_List_Test, CollectCopiesTheTextsSoTheyOutliveTheLibrarysRecords)
+{
+    std::vector<std::string> names = {"First", "Second"};
+    const TScan_List list = Collect_Scan_List(2, [&](opcua_structure* record, std::int32_t index) {
+        *record = Numeric(100 + static_cast<std::uint32_t>(index), names[static_cast<std::size_t>(index)].c_str());
+        return 0;
+    });
+    names = {"xxxxxxxx", "yyyyyyyy"};
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].display_name, "Second");
+    EXPECT_EQ(list[1].record.displayName, nullptr);
+    EXPECT_TRUE(Collect_Scan_List(0, nullptr).empty());
+    EXPECT_TRUE(Collect_Scan_List(-1, nullptr).empty());
+}
+
+TEST(Scan_List_Test, AnIdentifierWithAZeroByteIsListedButNeverTickedNorImported)
+{
+    const std::string bytes = "\xde\xad\x00\x01"s;
+    opcua_structure r = Numeric(0, "Opaque");
+    r.identifierType = 5;
+    r.byteString = bytes.data();
+    r.byteStringLength = static_cast<std::uint32_t>(bytes.size());
+
+    TScan_List list = {Scan_Variable(r), Scan_Variable(Numeric(7, "Plain"))};
+    EXPECT_FALSE(list[0].Tickable());
+    EXPECT_FALSE(list[0].read || list[0].write);
+    EXPECT_EQ(list[0].node_id, "\u00de\u00ad"s + '\0' + '\x01');  // whole, one character a byte
+    const std::vector<std::size_t> all = {0, 1};
+    Tick_All(list, all, Scan_Column::Read, true);
+    EXPECT_FALSE(list[0].read);
+
+    std::vector<TOPC_UA_Variable> read_list;
+    const TImport_Count count = Import_Variables(list, all, read_list);
+    EXPECT_EQ(count.imported, 1u);
+    EXPECT_EQ(count.left_out_zero_byte, 1u);
+    ASSERT_EQ(read_list.size(), 1u);
+    EXPECT_EQ(read_list[0].DispalyName, "Plain");
+}
+
+TEST(Scan_List_Test, ImportFillsTheListUpToItsTableAndCountsTheRest)
+{
+    TScan_List found;
+    for (std::uint32_t i = 0; i < 10; ++i) found.push_back(Scan_Variable(Numeric(i, "v")));
+    std::vector<TOPC_UA_Variable> list(Var_Table_Rows - 4);
+    const std::vector<std::size_t> ticked = Ticked(found, Scan_Column::Read);
+    const TImport_Count count = Import_Variables(found, ticked, list);
+    EXPECT_EQ(count.imported, 4u);
+    EXPECT_EQ(count.left_out_full, 6u);
+    EXPECT_EQ(list.size(), static_cast<std::size_t>(Var_Table_Rows));
+    EXPECT_EQ(list.back().numeric, 3u);
+}
+
+TEST(Scan_List_Test, ImportedVariableTakesIdentifierTypeAndNameAndKeepsNewDefaults)
+{
+    const std::string id = "Line1.Speed";
+    opcua_structure r = Numeric(0, "Speed", 10, 1);
+    r.identifierType = 3;
+    r.stringname = id.c_str();
+    r.stringLength = static_cast<std::uint32_t>(id.size());
+    r.guide1 = 9;  // every identifier field is copied, whatever the type
+    TOPC_UA_Variable expected;
+    expected.Enable = true;
+    expected.DispalyName = "Speed";
+    expected.nameSpaceIndex = 2;
+    expected.identifierType = 3;
+    expected.stringname = id;
+    expected.guide1 = 9;
+    expected.dataType = 10;
+    EXPECT_EQ(Imported_Variable(Scan_Variable(r)), expected);
+    EXPECT_EQ(expected.StartBit, "0");
+
+    // An empty display name would end the list: the identifier names it instead.
+    EXPECT_EQ(Imported_Variable(Scan_Variable(Numeric(100100, ""))).DispalyName, "100100");
+    EXPECT_EQ(Imported_Variable(Scan_Variable(Numeric(100100, "   "))).DispalyName, "100100");
+}
+
+TEST(Scan_List_Test, FilterLooksAtNameIdentifierAndTypeIgnoringCase)
+{
+    const TScan_Variable v = Scan_Variable(Numeric(3000000001u, "Motor.Speed", 9));
+    const struct {
+        const char* filter;
+        bool match;
+    } cases[] = {{"", true}, {"motor", true}, {"SPEED", true}, {"000000", true}, {"float", true},
+                 {"int32", false}, {"Pump", false}};
+    for (const auto& c : cases) EXPECT_EQ(Matches_Filter(v, c.filter), c.match) << c.filter;
+}
+
+TEST(Scan_List_Test, TickAllChangesOnlyTheGivenRowsAndColumn)
+{
+    TScan_List list = {Scan_Variable(Numeric(1, "a", 5, 1)), Scan_Variable(Numeric(2, "b", 5, 1)),
+                       Scan_Variable(Numeric(3, "c", 5, 1))};
+    const std::vector<std::size_t> visible = {0, 2};
+    Tick_All(list, visible, Scan_Column::Write, true);
+    Tick_All(list, visible, Scan_Column::Read, false);
+    EXPECT_EQ(Ticked(list, Scan_Column::Write), visible);
+    EXPECT_EQ(Ticked(list, Scan_Column::Read), std::vector<std::size_t>{1});
+}
+
+}  // namespace
+}  // namespace lantrov::opcua
