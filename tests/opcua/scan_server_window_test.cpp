@@ -1,0 +1,1 @@
+// The server browsing dialog against the node-opcua test server.

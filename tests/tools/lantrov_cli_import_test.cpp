@@ -1,0 +1,1 @@
+// lantrov-cli import against the node-opcua test server.
