@@ -1,0 +1,1 @@
+// The device protocol client against the device simulator.
