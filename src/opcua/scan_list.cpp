@@ -1,5 +1,6 @@
 #include "opcua/scan_list.h"
 
+#include "lang/fill_numbers.h"
 #include "lang/string_numbers.h"
 #include "opcua/enumerations.h"
 #include "opcua/node_id_text.h"
@@ -179,6 +180,59 @@ std::vector<std::size_t> Ticked(const TScan_List& list, Scan_Column column)
         if (ticked) indexes.push_back(index);
     }
     return indexes;
+}
+
+std::vector<std::size_t> Filter_Indexes(const TScan_List& list, std::string_view filter)
+{
+    std::vector<std::size_t> indexes;
+    indexes.reserve(filter.empty() ? list.size() : 0);
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        if (Matches_Filter(list[index], filter)) indexes.push_back(index);
+    }
+    return indexes;
+}
+
+std::string Import_Report(const lang::String_Table& strings, const TScan_List& found, const TImport_Count& read,
+                          const TImport_Count& write)
+{
+    std::string report;
+    const auto add_line = [&report](const std::string& line) {
+        if (!report.empty()) report += '\n';
+        report += line;
+    };
+    const struct {
+        const TImport_Count& count;
+        int format;
+    } lists[] = {{read, str::Read_Import_Count}, {write, str::Write_Import_Count}};
+    for (const auto& list : lists) {
+        if (list.count.left_out_full == 0) continue;
+        add_line(lang::Fill_Numbers(strings[list.format], {static_cast<int>(list.count.imported),
+                                                           static_cast<int>(list.count.left_out_full)}));
+    }
+    const auto untickable = std::count_if(found.begin(), found.end(), [](const TScan_Variable& v) { return !v.Tickable(); });
+    if (untickable > 0) add_line(lang::Fill_Numbers(strings[str::Zero_Byte_Count], {static_cast<int>(untickable)}));
+    return report;
+}
+
+opcua_server_to_discover TScan_Target::Record() const
+{
+    return {server_address.c_str(), user_pass_auth_flag, username.c_str(), password.c_str(),
+            cert.c_str(),           priv_key.c_str(),    security_type,    security_policy};
+}
+
+TScan_Target Scan_Target(const TOPC_UA_Server& server)
+{
+    return {server.ServerAddress, Auth_Code(server.Authorization), server.UserName, server.Password,
+            server.Certificate,   server.PrivateKey,               Sec_Type_Code(server.SecurityType),
+            Sec_Policy_Code(server.SecurityPolicy)};
+}
+
+TScan_Target Scan_Target(const opcua_server_to_discover& server)
+{
+    const auto text = [](const char* t) { return t ? std::string(t) : std::string(); };
+    return {text(server.server_address), server.user_pass_auth_flag, text(server.username),
+            text(server.password),       text(server.cert),          text(server.priv_key),
+            server.security_type,        server.security_policy};
 }
 
 }  // namespace lantrov::opcua

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/string_table.h"
+#include "opcua/opcua_server.h"
 #include "opcua/opcua_variable.h"
 #include "opcua_search/opcua_search_api.h"
 
@@ -107,5 +109,38 @@ TImport_Count Import_Variables(const TScan_List& found, std::span<const std::siz
 
 // The indexes of the variables ticked in `column` (Read or Write).
 std::vector<std::size_t> Ticked(const TScan_List& list, Scan_Column column);
+
+// The indexes of the variables Matches_Filter keeps, in list order.
+std::vector<std::size_t> Filter_Indexes(const TScan_List& list, std::string_view filter);
+
+// What an import from a browse left out, one line a reason, for one
+// message: the read and write lists that were full, and the variables of
+// the browse that cannot be ticked. Empty when nothing was left out.
+std::string Import_Report(const lang::String_Table& strings, const TScan_List& found, const TImport_Count& read,
+                          const TImport_Count& write);
+
+// A server to browse with its own copies of the texts, so the record it
+// gives stays valid for as long as this object lives, whatever becomes of
+// the texts it was made from.
+struct TScan_Target {
+    std::string server_address;
+    std::int32_t user_pass_auth_flag = 0;
+    std::string username;
+    std::string password;
+    std::string cert;
+    std::string priv_key;
+    std::int32_t security_type = 0;
+    std::int32_t security_policy = 0;
+
+    // The record pointing at this object's texts.
+    opcua_server_to_discover Record() const;
+};
+
+// From an editor's server: its address, logon and security by their codes.
+// The Enable flag plays no part, so a disabled server can be browsed.
+TScan_Target Scan_Target(const TOPC_UA_Server& server);
+
+// From a record; a null text is taken as empty.
+TScan_Target Scan_Target(const opcua_server_to_discover& server);
 
 }  // namespace lantrov::opcua

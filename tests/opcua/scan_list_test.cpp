@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,10 @@ TEST(Scan_List_Test, FilterLooksAtNameIdentifierAndTypeIgnoringCase)
     } cases[] = {{"", true}, {"motor", true}, {"SPEED", true}, {"000000", true}, {"float", true},
                  {"int32", false}, {"Pump", false}};
     for (const auto& c : cases) EXPECT_EQ(Matches_Filter(v, c.filter), c.match) << c.filter;
+
+    const TScan_List list = {Scan_Variable(Numeric(1, "Pump")), v, Scan_Variable(Numeric(2, "Motor.Torque"))};
+    EXPECT_EQ(Filter_Indexes(list, "MOTOR"), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(Filter_Indexes(list, ""), (std::vector<std::size_t>{0, 1, 2}));
 }
 
 TEST(Scan_List_Test, TickAllChangesOnlyTheGivenRowsAndColumn)
@@ -165,6 +170,78 @@ TEST(Scan_List_Test, TickAllChangesOnlyTheGivenRowsAndColumn)
     Tick_All(list, visible, Scan_Column::Read, false);
     EXPECT_EQ(Ticked(list, Scan_Column::Write), visible);
     EXPECT_EQ(Ticked(list, Scan_Column::Read), std::vector<std::size_t>{1});
+}
+
+TEST(Scan_List_Test, ImportReportNamesEachReasonOnceAndIsEmptyWhenNothingWasLeftOut)
+{
+    lang::String_Table strings;
+    strings.Load_English_Table();
+    const std::string zero_id("\xde\xad\0\x01", 4);
+    opcua_structure opaque = Numeric(0, "Opaque");
+    opaque.identifierType = 5;
+    opaque.byteString = zero_id.data();
+    opaque.byteStringLength = 4;
+    const TScan_List plain = {Scan_Variable(Numeric(1, "a"))};
+    const TScan_List with_opaque = {Scan_Variable(Numeric(1, "a")), Scan_Variable(opaque), Scan_Variable(opaque)};
+
+    const struct {
+        const char* name;
+        const TScan_List& found;
+        TImport_Count read, write;
+        std::string report;
+    } cases[] = {
+        {"all fitted", plain, {3, 0, 0}, {2, 0, 0}, ""},
+        {"read full", plain, {1, 5, 0}, {2, 0, 0},
+         "Read: 1 variables imported, 5 left out because a list holds at most 1024 variables."},
+        {"both full and zero bytes", with_opaque, {0, 2, 0}, {4, 3, 0},
+         "Read: 0 variables imported, 2 left out because a list holds at most 1024 variables.\n"
+         "Write: 4 variables imported, 3 left out because a list holds at most 1024 variables.\n"
+         "2 variables were left out because their node identifiers hold a zero byte, which a project file cannot "
+         "keep."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Import_Report(strings, c.found, c.read, c.write), c.report) << c.name;
+}
+
+TEST(Scan_List_Test, TargetTakesTheServersCodesAndKeepsItsOwnTexts)
+{
+    TOPC_UA_Server server;
+    server.Enable = false;  // a disabled server can be browsed
+    server.ServerAddress = "opc.tcp://127.0.0.1:4840";
+    server.UserName = "operator";
+    server.Password = "pässword";
+    server.Certificate = "-----BEGIN CERTIFICATE-----";
+    server.PrivateKey = "-----BEGIN PRIVATE KEY-----";
+    const struct {
+        const char *authorization, *type, *policy;
+        std::int32_t auth, type_code, policy_code;
+    } cases[] = {
+        {"Anonymous", "None", "None", 0, 0, 0},
+        {"Username and Password", "Sign", "Basic 256 SHA 256", 1, 1, 3},
+        {"Certificate", "Sign and Encrypt", "AES 256 SHA 256 RSA PSS", 2, 2, 5},
+    };
+    for (const auto& c : cases) {
+        server.Authorization = c.authorization;
+        server.SecurityType = c.type;
+        server.SecurityPolicy = c.policy;
+        auto target = std::make_unique<TScan_Target>(Scan_Target(server));
+        const opcua_server_to_discover record = target->Record();
+        EXPECT_EQ(record.user_pass_auth_flag, c.auth) << c.authorization;
+        EXPECT_EQ(record.security_type, c.type_code) << c.type;
+        EXPECT_EQ(record.security_policy, c.policy_code) << c.policy;
+        EXPECT_STREQ(record.password, "pässword");
+
+        // A copy made from the record keeps its texts after the first target is gone.
+        const TScan_Target copy = Scan_Target(record);
+        target.reset();
+        const opcua_server_to_discover again = copy.Record();
+        EXPECT_STREQ(again.server_address, "opc.tcp://127.0.0.1:4840");
+        EXPECT_STREQ(again.username, "operator");
+        EXPECT_STREQ(again.cert, "-----BEGIN CERTIFICATE-----");
+        EXPECT_STREQ(again.priv_key, "-----BEGIN PRIVATE KEY-----");
+        EXPECT_EQ(again.security_policy, c.policy_code);
+    }
+    const opcua_server_to_discover nulls{};
+    EXPECT_STREQ(Scan_Target(nulls).Record().server_address, "");
 }
 
 }  // namespace
