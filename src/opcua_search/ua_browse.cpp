@@ -18,11 +18,6 @@ constexpr std::uint32_t Enumeration = 29;
 constexpr std::int32_t Int32_Code = 5;
 constexpr std::int32_t No_Built_In = -1;
 
-void Check_Deadline(std::chrono::steady_clock::time_point deadline)
-{
-    if (std::chrono::steady_clock::now() > deadline) throw TUa_Error(status::BadTimeout, "the browse took too long");
-}
-
 // The variable type code of a namespace-0 data type that ends the climb, or nothing to climb further.
 std::optional<std::int32_t> Terminal_Code(const TNode_Id& type)
 {
@@ -32,99 +27,250 @@ std::optional<std::int32_t> Terminal_Code(const TNode_Id& type)
     return std::nullopt;
 }
 
+using TKind = TBrowse_Request::TKind;
+
 class Browser {
 public:
     Browser(TBrowse_Services& services, const TOperation_Limits& limits,
-            std::chrono::steady_clock::time_point deadline)
-        : services_(services), limits_(limits), deadline_(deadline)
+            std::chrono::steady_clock::time_point deadline, const TBrowse_Watch& watch)
+        : services_(services), limits_(limits), deadline_(deadline), watch_(watch),
+          max_in_flight_(std::max<std::size_t>(1, services.Max_In_Flight()))
     {
+        if (limits.max_continuation_points != 0) point_limit_ = limits.max_continuation_points;
     }
 
     std::vector<TFound_Variable> Run()
     {
         const TNode_Id objects = TNode_Id::Numeric(node::Objects_Folder);
         visited_.insert(objects);
-        to_browse_.push_back(objects);
-        while (!to_browse_.empty()) Browse_Batch();
-        Read_Attributes();
+        fresh_.push_back(objects);
+        for (;;) {
+            while (in_flight_.size() < max_in_flight_ && Send_Next()) {
+            }
+            if (in_flight_.empty()) break;
+            Check_Time();
+            Take_Answer(services_.Receive());
+            if (watch_.found) watch_.found(found_.size());
+        }
+        if (!fresh_.empty() || !waiting_for_point_.empty() || !chains_.empty() || read_next_ != found_.size()) {
+            throw TUa_Error(status::BadInternalError, "The browse stopped with nodes left to browse");
+        }
         Resolve_Data_Types();
         return std::move(found_);
     }
 
 private:
-    // Browses the next nodes of the queue, then follows their continuation points.
-    void Browse_Batch()
-    {
-        Check_Deadline(deadline_);
-        std::vector<TBrowse_Description> batch;
-        while (!to_browse_.empty() && batch.size() < limits_.max_nodes_per_browse) {
-            batch.push_back({to_browse_.front()});
-            to_browse_.pop_front();
-        }
-        const std::vector<TBrowse_Result> results = services_.Browse(batch);
+    // A continuation point the server holds for us, not yet followed.
+    struct TChain {
+        TNode_Id owner;
+        std::string point;
+    };
 
-        std::vector<std::string> points;
-        std::vector<TNode_Id> owners;
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            Take(results[i], batch[i].node_id, points, owners);
+    // A request in flight and what its answer belongs to.
+    struct TSent {
+        TBrowse_Request request;
+        std::vector<TNode_Id> owners;   // Browse, Browse_Next: the node of each operation
+        std::size_t first_variable = 0;  // Read: found_ index of its first variable
+        std::size_t points_reserved = 0;  // continuation points counted as held while in flight
+        bool only_request = false;  // nothing else was in flight when sent
+        bool alone = false;         // nor was any continuation point held but its own
+    };
+
+    void Check_Time() const
+    {
+        if (watch_.cancelled && watch_.cancelled()) throw TUa_Error(status::BadRequestCancelledByClient, "The browse was cancelled");
+        if (std::chrono::steady_clock::now() > deadline_) throw TUa_Error(status::BadTimeout, "the browse took too long");
+    }
+
+    std::size_t Points_Held() const { return chains_.size() + points_in_flight_; }
+
+    bool In_Flight(TKind kind) const
+    {
+        return std::any_of(in_flight_.begin(), in_flight_.end(), [&](const auto& sent) { return sent.second.request.kind == kind; });
+    }
+
+    // Nothing the server holds for us and no browse that might leave it holding something.
+    bool Quiet() const { return Points_Held() == 0 && !In_Flight(TKind::Browse) && !In_Flight(TKind::Browse_Next); }
+
+    // Sends the most useful request there is; false when none is due. Batches
+    // go out full, or part-full only when nothing in flight can add to them.
+    bool Send_Next()
+    {
+        if (!busy_again_.empty()) {
+            TSent sent = std::move(busy_again_.front());
+            busy_again_.pop_front();
+            Send(std::move(sent));
+            return true;
         }
-        while (!points.empty()) {
-            Check_Deadline(deadline_);
-            const std::vector<TBrowse_Result> next = services_.Browse_Next(points, false);
-            std::vector<std::string> more_points;
-            std::vector<TNode_Id> more_owners;
-            for (std::size_t i = 0; i < next.size(); ++i) Take(next[i], owners[i], more_points, more_owners);
-            points = std::move(more_points);
-            owners = std::move(more_owners);
+        // One BrowseNext at a time gathers every chain that waits for it.
+        if (!chains_.empty() && !In_Flight(TKind::Browse_Next)) {
+            Send_Browse_Next();
+            return true;
+        }
+        const std::size_t per_browse = limits_.max_nodes_per_browse;
+        if (!waiting_for_point_.empty() && (!strict_ || Quiet())) {
+            const std::size_t limit = point_limit_.value_or(per_browse);
+            const std::size_t free = limit > Points_Held() ? limit - Points_Held() : 0;
+            if (free > 0) {
+                Send_Browse(waiting_for_point_, std::min(free, per_browse), true);
+                return true;
+            }
+        }
+        const bool more_coming = !chains_.empty() || !waiting_for_point_.empty() || In_Flight(TKind::Browse) ||
+                                 In_Flight(TKind::Browse_Next);
+        if (!fresh_.empty() && (fresh_.size() >= per_browse || !more_coming) && (!strict_ || Quiet())) {
+            Send_Browse(fresh_, per_browse, false);
+            return true;
+        }
+        const std::size_t unread = found_.size() - read_next_;
+        const bool browse_done = fresh_.empty() && !more_coming;
+        if (unread > 0 && (unread >= Variables_Per_Read() || browse_done)) {
+            Send_Read(std::min(unread, Variables_Per_Read()));
+            return true;
+        }
+        return false;
+    }
+
+    std::size_t Variables_Per_Read() const { return std::max<std::size_t>(1, limits_.max_nodes_per_read / 2); }
+
+    void Send(TSent sent)
+    {
+        sent.only_request = in_flight_.empty();
+        sent.alone = sent.only_request && Points_Held() == sent.points_reserved;
+        const std::uint64_t ticket = services_.Send(sent.request);
+        in_flight_.emplace(ticket, std::move(sent));
+    }
+
+    // Browses up to `count` nodes of `queue`; `reserve` counts each as a continuation point held.
+    void Send_Browse(std::deque<TNode_Id>& queue, std::size_t count, bool reserve)
+    {
+        TSent sent;
+        sent.request.kind = TKind::Browse;
+        while (!queue.empty() && sent.owners.size() < count) {
+            sent.request.nodes.push_back({queue.front()});
+            sent.owners.push_back(queue.front());
+            queue.pop_front();
+        }
+        if (reserve) sent.points_reserved = sent.owners.size();
+        points_in_flight_ += sent.points_reserved;
+        Send(std::move(sent));
+    }
+
+    void Send_Browse_Next()
+    {
+        TSent sent;
+        sent.request.kind = TKind::Browse_Next;
+        while (!chains_.empty() && sent.owners.size() < limits_.max_nodes_per_browse) {
+            sent.request.continuation_points.push_back(std::move(chains_.front().point));
+            sent.owners.push_back(chains_.front().owner);
+            chains_.pop_front();
+        }
+        sent.points_reserved = sent.owners.size();
+        points_in_flight_ += sent.points_reserved;
+        Send(std::move(sent));
+    }
+
+    // DataType and AccessLevel of the next `count` variables found.
+    void Send_Read(std::size_t count)
+    {
+        TSent sent;
+        sent.request.kind = TKind::Read;
+        sent.first_variable = read_next_;
+        for (std::size_t v = read_next_; v < read_next_ + count; ++v) {
+            sent.request.items.push_back({found_[v].node_id, attribute::Data_Type});
+            sent.request.items.push_back({found_[v].node_id, attribute::Access_Level});
+        }
+        read_next_ += count;
+        data_types_.resize(read_next_);
+        Send(std::move(sent));
+    }
+
+    void Take_Answer(TBrowse_Answer answer)
+    {
+        const auto entry = in_flight_.find(answer.ticket);
+        if (entry == in_flight_.end()) throw TUa_Error(status::BadUnknownResponse, "An answer came to no request sent");
+        TSent sent = std::move(entry->second);
+        in_flight_.erase(entry);
+
+        if (answer.service_result != status::Good) {
+            // A server that takes fewer requests at once gets them one at a time;
+            // one that refuses even that fails the browse.
+            if (sent.only_request) {
+                throw TUa_Error(answer.service_result, "The server refused a request: " + Status_Text(answer.service_result));
+            }
+            max_in_flight_ = 1;
+            busy_again_.push_back(std::move(sent));
+            return;
+        }
+        points_in_flight_ -= sent.points_reserved;
+        switch (sent.request.kind) {
+        case TKind::Browse: Take_Browse(sent, answer.results); break;
+        case TKind::Browse_Next: Take_Browse_Next(sent, answer.results); break;
+        case TKind::Read:
+            for (std::size_t k = 0; k < answer.values.size() / 2; ++k) {
+                Store(sent.first_variable + k, answer.values[2 * k], answer.values[2 * k + 1]);
+            }
+            break;
         }
     }
 
-    // Takes one node's references; a node the server could not finish is queued again.
-    void Take(const TBrowse_Result& result, const TNode_Id& owner, std::vector<std::string>& points,
-              std::vector<TNode_Id>& owners)
+    void Take_Browse(const TSent& sent, const std::vector<TBrowse_Result>& results)
     {
-        if (result.status == status::BadNoContinuationPoints ||
-            result.status == status::BadContinuationPointInvalid) {
-            if (retries_[owner]++ < Max_Retries) to_browse_.push_back(owner);
-            return;
+        const std::size_t held_before = Points_Held();
+        std::size_t given = 0;
+        std::vector<TNode_Id> refused;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (results[i].status == status::BadNoContinuationPoints) {
+                refused.push_back(sent.owners[i]);
+                continue;
+            }
+            if (!results[i].continuation_point.empty()) ++given;
+            Take(results[i], sent.owners[i]);
         }
+        if (refused.empty()) return;
+        // The server holds no more than it gave now and what it held for us already.
+        const std::size_t limit = std::max<std::size_t>(1, given + held_before);
+        point_limit_ = std::min(point_limit_.value_or(limit), limit);
+        if (given == 0 && sent.alone && sent.points_reserved > 0) {
+            throw TUa_Error(status::BadNoContinuationPoints, "The server has no continuation point to finish browsing node " +
+                                                                 Format_Node_Id(refused.front()));
+        }
+        waiting_for_point_.insert(waiting_for_point_.end(), refused.begin(), refused.end());
+    }
+
+    void Take_Browse_Next(const TSent& sent, const std::vector<TBrowse_Result>& results)
+    {
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const TNode_Id& owner = sent.owners[i];
+            if (results[i].status == status::BadContinuationPointInvalid ||
+                results[i].status == status::BadNoContinuationPoints) {
+                // The server let the point go: it frees points for new requests,
+                // so from now on chains are finished before anything else is browsed.
+                strict_ = true;
+                if (++restarts_[owner] > Max_Restarts) {
+                    throw TUa_Error(results[i].status, "The server keeps losing the continuation point of node " +
+                                                           Format_Node_Id(owner));
+                }
+                waiting_for_point_.push_back(owner);
+                continue;
+            }
+            Take(results[i], owner);
+        }
+    }
+
+    // Takes one node's references, and its continuation point if there is more.
+    void Take(const TBrowse_Result& result, const TNode_Id& owner)
+    {
         for (const TReference_Description& reference : result.references) {
             if (!reference.node_id.Is_Local()) continue;
             const TNode_Id& target = reference.node_id.node_id;
             if (!visited_.insert(target).second) continue;
-            to_browse_.push_back(target);
+            fresh_.push_back(target);
             if (reference.node_class == node_class::Variable) {
                 found_.push_back({target, reference.display_name.text, No_Built_In, 0});
             }
         }
-        if (!result.continuation_point.empty()) {
-            points.push_back(result.continuation_point);
-            owners.push_back(owner);
-        }
-    }
-
-    // DataType and AccessLevel of every variable, in batches.
-    void Read_Attributes()
-    {
-        const std::size_t per_request = std::max<std::size_t>(2, limits_.max_nodes_per_read & ~1u);
-        data_types_.resize(found_.size());
-        std::vector<TRead_Value_Id> items;
-        std::size_t first = 0;
-        for (std::size_t v = 0; v <= found_.size(); ++v) {
-            if (v == found_.size() || items.size() + 2 > per_request) {
-                if (items.empty()) break;
-                Check_Deadline(deadline_);
-                const std::vector<TData_Value> values = services_.Read(items);
-                for (std::size_t k = 0; k < values.size() / 2; ++k) {
-                    Store(first + k, values[2 * k], values[2 * k + 1]);
-                }
-                items.clear();
-                first = v;
-            }
-            if (v == found_.size()) break;
-            items.push_back({found_[v].node_id, attribute::Data_Type});
-            items.push_back({found_[v].node_id, attribute::Access_Level});
-        }
+        if (!result.continuation_point.empty()) chains_.push_back({owner, result.continuation_point});
     }
 
     void Store(std::size_t index, const TData_Value& data_type, const TData_Value& access_level)
@@ -159,7 +305,7 @@ private:
                 description.include_subtypes = false;
                 batch.push_back(std::move(description));
             }
-            Check_Deadline(deadline_);
+            Check_Time();
             const std::vector<TBrowse_Result> results = services_.Browse(batch);
             for (std::size_t i = 0; i < results.size(); ++i) {
                 const TNode_Id& type = batch[i].node_id;
@@ -206,15 +352,26 @@ private:
         return result;
     }
 
-    static constexpr int Max_Retries = 3;
+    // Times a node is browsed again from the start after losing its continuation point.
+    static constexpr int Max_Restarts = 3;
 
     TBrowse_Services& services_;
     TOperation_Limits limits_;
     std::chrono::steady_clock::time_point deadline_;
-    std::deque<TNode_Id> to_browse_;
+    const TBrowse_Watch& watch_;
+    std::size_t max_in_flight_;
+    std::optional<std::size_t> point_limit_;  // continuation points the server holds for us, once known
+    bool strict_ = false;                      // the server lets points go when new requests need them
+    std::deque<TNode_Id> fresh_;               // found, not yet browsed
+    std::deque<TNode_Id> waiting_for_point_;   // to browse again when a continuation point is free
+    std::deque<TChain> chains_;
+    std::size_t points_in_flight_ = 0;
+    std::unordered_map<std::uint64_t, TSent> in_flight_;
+    std::deque<TSent> busy_again_;             // refused by a busy server, to send again
     std::unordered_set<TNode_Id, TNode_Id_Hash> visited_;
-    std::unordered_map<TNode_Id, int, TNode_Id_Hash> retries_;
+    std::unordered_map<TNode_Id, int, TNode_Id_Hash> restarts_;
     std::vector<TFound_Variable> found_;
+    std::size_t read_next_ = 0;                // found_ index of the first variable not yet read
     std::vector<TNode_Id> data_types_;
 };
 
@@ -229,22 +386,55 @@ std::uint32_t Limit_From(const TData_Value& value)
 
 }  // namespace
 
+std::uint64_t TBrowse_Services::Send(TBrowse_Request request)
+{
+    waiting_.emplace_back(next_ticket_, std::move(request));
+    return next_ticket_++;
+}
+
+TBrowse_Answer TBrowse_Services::Receive()
+{
+    if (waiting_.empty()) throw TUa_Error(status::BadInternalError, "No request waits for an answer");
+    auto [ticket, request] = std::move(waiting_.front());
+    waiting_.pop_front();
+    TBrowse_Answer answer;
+    answer.ticket = ticket;
+    try {
+        switch (request.kind) {
+        case TKind::Browse: answer.results = Browse(request.nodes); break;
+        case TKind::Browse_Next: answer.results = Browse_Next(request.continuation_points, false); break;
+        case TKind::Read: answer.values = Read(request.items); break;
+        }
+    } catch (const TUa_Error& error) {
+        if (!Is_Busy(error.Status())) throw;
+        answer.service_result = error.Status();
+    }
+    return answer;
+}
+
 TOperation_Limits Read_Operation_Limits(TBrowse_Services& services)
 {
     const std::vector<TData_Value> values = services.Read(
         {{TNode_Id::Numeric(node::Max_Nodes_Per_Browse), attribute::Value},
-         {TNode_Id::Numeric(node::Max_Nodes_Per_Read), attribute::Value}});
-    if (values.size() != 2) return {Unknown_Limit_Batch, Unknown_Limit_Batch};
-    return {Limit_From(values[0]), Limit_From(values[1])};
+         {TNode_Id::Numeric(node::Max_Nodes_Per_Read), attribute::Value},
+         {TNode_Id::Numeric(node::Max_Browse_Continuation_Points), attribute::Value}});
+    if (values.size() != 3) return {Unknown_Limit_Batch, Unknown_Limit_Batch, 0};
+    TOperation_Limits limits{Limit_From(values[0]), Limit_From(values[1]), 0};
+    if (Is_Good(values[2].Status()) && values[2].value) {
+        if (const std::uint64_t* points = values[2].value->Scalar<std::uint64_t>()) {
+            limits.max_continuation_points = static_cast<std::uint32_t>(std::min<std::uint64_t>(*points, UINT32_MAX));
+        }
+    }
+    return limits;
 }
 
 std::vector<TFound_Variable> Browse_Variables(TBrowse_Services& services, const TOperation_Limits& limits,
-                                              std::chrono::steady_clock::time_point deadline)
+                                              std::chrono::steady_clock::time_point deadline, const TBrowse_Watch& watch)
 {
     TOperation_Limits usable = limits;
     if (usable.max_nodes_per_browse == 0) usable.max_nodes_per_browse = Unknown_Limit_Batch;
     if (usable.max_nodes_per_read == 0) usable.max_nodes_per_read = Unknown_Limit_Batch;
-    return Browser(services, usable, deadline).Run();
+    return Browser(services, usable, deadline, watch).Run();
 }
 
 }  // namespace lantrov::opcua_search

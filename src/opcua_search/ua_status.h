@@ -31,6 +31,7 @@ namespace lantrov::opcua_search {
     X(BadSessionIdInvalid, 0x80250000) \
     X(BadSessionClosed, 0x80260000) \
     X(BadSessionNotActivated, 0x80270000) \
+    X(BadRequestCancelledByClient, 0x802C0000) \
     X(BadNodeIdInvalid, 0x80330000) \
     X(BadNodeIdUnknown, 0x80340000) \
     X(BadAttributeIdInvalid, 0x80350000) \
@@ -41,6 +42,8 @@ namespace lantrov::opcua_search {
     X(BadSecurityModeRejected, 0x80540000) \
     X(BadSecurityPolicyRejected, 0x80550000) \
     X(BadTooManySessions, 0x80560000) \
+    X(BadTooManyPublishRequests, 0x80780000) \
+    X(BadTcpServerTooBusy, 0x807D0000) \
     X(BadTcpMessageTypeInvalid, 0x807E0000) \
     X(BadTcpSecureChannelUnknown, 0x807F0000) \
     X(BadTcpMessageTooLarge, 0x80800000) \
@@ -52,7 +55,8 @@ namespace lantrov::opcua_search {
     X(BadConnectionClosed, 0x80AE0000) \
     X(BadRequestTooLarge, 0x80B80000) \
     X(BadResponseTooLarge, 0x80B90000) \
-    X(BadProtocolVersionUnsupported, 0x80BE0000)
+    X(BadProtocolVersionUnsupported, 0x80BE0000) \
+    X(BadServerTooBusy, 0x80EE0000)
 
 namespace status {
 #define LANTROV_UA_STATUS_CONSTANT(name, value) inline constexpr std::uint32_t name = value;
@@ -62,6 +66,13 @@ LANTROV_UA_STATUS_CODES(LANTROV_UA_STATUS_CONSTANT)
 
 inline bool Is_Bad(std::uint32_t code) { return (code & 0x80000000u) != 0; }
 inline bool Is_Good(std::uint32_t code) { return (code & 0xC0000000u) == 0; }
+
+// A refusal for now: the server has more requests than it takes at once.
+inline bool Is_Busy(std::uint32_t code)
+{
+    return code == status::BadTooManyOperations || code == status::BadServerTooBusy || code == status::BadTcpServerTooBusy ||
+           code == status::BadTooManyPublishRequests || code == status::BadTooManySessions;
+}
 
 // "BadTimeout (0x800A0000)"; an unnamed code gives its number alone.
 std::string Status_Text(std::uint32_t code);

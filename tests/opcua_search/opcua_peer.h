@@ -35,15 +35,16 @@ public:
     // Starts the server and waits for its "READY" line. The free port is
     // chosen before node binds it, so another process may take it first: a
     // server that ends before it is ready is started again on another port.
+    // `options` are more arguments for the server, e.g. its limits.
     // Empty when it runs; otherwise why it does not.
-    std::string Start(const std::string& pki_dir, int big_folder_size = 100)
+    std::string Start(const std::string& pki_dir, int big_folder_size = 100, const std::vector<std::string>& options = {})
     {
         const std::filesystem::path peers = std::filesystem::path(LANTROV_SOURCE_DIR) / "tests" / "peers";
         if (!std::filesystem::exists(peers / "node_modules" / "node-opcua")) return "node-opcua is not installed in tests/peers";
         std::filesystem::create_directories(pki_dir);
         const std::string log = pki_dir + "/server.log";
         for (int attempt = 0; attempt < 3; ++attempt) {
-            switch (Start_Once((peers / "opcua_server.js").string(), pki_dir, big_folder_size, log)) {
+            switch (Start_Once((peers / "opcua_server.js").string(), pki_dir, big_folder_size, options, log)) {
             case TStart::Ready: return {};
             case TStart::Ended: continue;
             case TStart::Failed: return "the OPC UA test server did not start; see " + log;
@@ -78,14 +79,17 @@ private:
 
     // One start on a fresh port. Loading node-opcua takes seconds, and longer
     // on a busy machine: the wait for "READY" is a hang detector of three minutes.
-    TStart Start_Once(const std::string& script, const std::string& pki_dir, int big_folder_size, const std::string& log)
+    TStart Start_Once(const std::string& script, const std::string& pki_dir, int big_folder_size,
+                      const std::vector<std::string>& options, const std::string& log)
     {
         port_ = Free_Port();
         const std::string port = std::to_string(port_);
         const std::string big = std::to_string(big_folder_size);
         std::vector<char*> argv{const_cast<char*>("node"), const_cast<char*>(script.c_str()), const_cast<char*>("--port"),
                                 const_cast<char*>(port.c_str()), const_cast<char*>("--pki"), const_cast<char*>(pki_dir.c_str()),
-                                const_cast<char*>("--big"), const_cast<char*>(big.c_str()), nullptr};
+                                const_cast<char*>("--big"), const_cast<char*>(big.c_str())};
+        for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+        argv.push_back(nullptr);
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return TStart::Failed;
         posix_spawn_file_actions_t actions;

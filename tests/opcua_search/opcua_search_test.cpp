@@ -77,6 +77,40 @@ opcua_server_to_discover Server(const char* url, int auth = 0, const char* user 
     return {url, auth, user, password, "", "", 0, 0};
 }
 
+// Compares the `n` variables the last browse kept with `expected`: each once,
+// with its identifier, type, access level and display name.
+void Expect_Listing(const std::map<std::string, Expected>& expected, std::int32_t n)
+{
+    std::map<std::string, int> seen;
+    int mismatches = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        opcua_structure record{};
+        ASSERT_EQ(opcua_return_variable(&record, i), 0);
+        const std::string key = std::to_string(record.nameSpaceIndex) + "|" + std::to_string(record.identifierType) + "|" +
+                                opcua::Node_ID_Text(record);
+        ++seen[key];
+        const auto wanted = expected.find(key);
+        if (wanted == expected.end()) {
+            if (++mismatches < 5) ADD_FAILURE() << "not expected: " << key;
+            continue;
+        }
+        // The library reports Boolean (1) to ByteString (15) as the built-in type minus one.
+        const int built_in = wanted->second.built_in_type;
+        const bool type_matches = built_in >= 1 && built_in <= 15 ? record.dataType == built_in - 1
+                                                                  : record.dataType < 0 || record.dataType > 14;
+        if (!type_matches || record.accessLevel != wanted->second.access_level ||
+            std::string(record.displayName) != wanted->second.display_name) {
+            if (++mismatches < 5) {
+                ADD_FAILURE() << key << ": type " << record.dataType << " access " << int(record.accessLevel) << " name \""
+                              << record.displayName << "\"; expected built-in type " << built_in << " "
+                              << wanted->second.access_level << " \"" << wanted->second.display_name << "\"";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << key << " reported more than once";
+}
+
 class Opcua_Search_Peer : public test::TPeer_Suite<Big_Folder_Size> {};
 
 TEST_F(Opcua_Search_Peer, EveryVariableOnceWithItsIdentifierTypeAndAccess)
@@ -89,39 +123,33 @@ TEST_F(Opcua_Search_Peer, EveryVariableOnceWithItsIdentifierTypeAndAccess)
          {std::tuple{0, "", ""}, std::tuple{1, "operator", "secret"}}) {
         const std::int32_t n = opcua_client_begin(Server(url.c_str(), auth, user, password));
         ASSERT_EQ(n, static_cast<std::int32_t>(expected.size())) << "authorization " << auth;
-
-        std::map<std::string, int> seen;
-        int mismatches = 0;
-        for (std::int32_t i = 0; i < n; ++i) {
-            opcua_structure record{};
-            ASSERT_EQ(opcua_return_variable(&record, i), 0);
-            const std::string key = std::to_string(record.nameSpaceIndex) + "|" +
-                                    std::to_string(record.identifierType) + "|" + opcua::Node_ID_Text(record);
-            ++seen[key];
-            const auto wanted = expected.find(key);
-            if (wanted == expected.end()) {
-                if (++mismatches < 5) ADD_FAILURE() << "not expected: " << key;
-                continue;
-            }
-            // The library reports Boolean (1) to ByteString (15) as the built-in type minus one.
-            const int built_in = wanted->second.built_in_type;
-            const bool type_matches = built_in >= 1 && built_in <= 15 ? record.dataType == built_in - 1
-                                                                      : record.dataType < 0 || record.dataType > 14;
-            if (!type_matches || record.accessLevel != wanted->second.access_level ||
-                std::string(record.displayName) != wanted->second.display_name) {
-                if (++mismatches < 5) {
-                    ADD_FAILURE() << key << ": type " << record.dataType << " access " << int(record.accessLevel) << " name \""
-                                  << record.displayName << "\"; expected built-in type " << built_in << " "
-                                  << wanted->second.access_level << " \"" << wanted->second.display_name << "\"";
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-        for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << key << " reported more than once";
+        Expect_Listing(expected, n);
     }
     opcua_structure record{};
     EXPECT_EQ(opcua_return_variable(&record, -1), -1);
     EXPECT_EQ(opcua_return_variable(nullptr, 0), -1);
+}
+
+// Servers that hold one or two continuation points per session and give a few
+// references per answer: every variable is still found, or the browse fails.
+TEST(Opcua_Search, TightContinuationPointLimitsGiveEveryVariable)
+{
+    const std::vector<std::string> limits[] = {{"--max-cps", "1", "--max-refs", "2"}, {"--max-cps", "2", "--max-refs", "4"}};
+    for (const std::vector<std::string>& options : limits) {
+        const std::string name = options[1] + " continuation points, " + options[3] + " references per answer";
+        test::Temp_Dir pki;
+        test::TOpcua_Peer peer;
+        const std::string problem = peer.Start(pki.Path(), 300, options);
+        if (!problem.empty() && std::getenv("CI")) FAIL() << problem;
+        if (!problem.empty()) GTEST_SKIP() << problem;
+
+        const std::map<std::string, Expected> expected = Read_Expected(pki / "expected.json");
+        ASSERT_GT(expected.size(), 300u) << name;
+        const std::string url = peer.Url();
+        const std::int32_t n = opcua_client_begin(Server(url.c_str()));
+        ASSERT_EQ(n, static_cast<std::int32_t>(expected.size())) << name;
+        Expect_Listing(expected, n);
+    }
 }
 
 TEST_F(Opcua_Search_Peer, RefusalsGiveNothing)

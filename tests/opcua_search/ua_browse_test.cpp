@@ -11,7 +11,9 @@ namespace lantrov::opcua_search {
 namespace {
 
 // A small address space held in memory, answering as a server with tight
-// limits would: few references per answer, few continuation points.
+// limits would: few references per answer, few continuation points held per
+// session; once they are all held, operations that need one more answer
+// BadNoContinuationPoints.
 class Address_Space : public TBrowse_Services {
 public:
     struct Node {
@@ -29,6 +31,7 @@ public:
     bool lose_next_continuation_point = false;
     int requests = 0;
     std::size_t largest_request = 0;
+    std::size_t points_held = 0;
 
     TNode_Id Add(TNode_Id parent, TNode_Id id, std::uint32_t node_class, std::string name,
                  TNode_Id data_type = {}, std::uint8_t access = 0)
@@ -42,7 +45,6 @@ public:
     {
         Count(batch.size());
         std::vector<TBrowse_Result> results;
-        std::size_t points_given = 0;
         for (const TBrowse_Description& description : batch) {
             if (description.direction == TBrowse_Direction::Inverse) {
                 TBrowse_Result result;
@@ -52,7 +54,7 @@ public:
                 results.push_back(std::move(result));
                 continue;
             }
-            results.push_back(Answer(description.node_id, 0, points_given));
+            results.push_back(Answer(description.node_id, 0));
         }
         return results;
     }
@@ -61,8 +63,8 @@ public:
     {
         Count(points.size());
         std::vector<TBrowse_Result> results;
-        std::size_t points_given = 0;
         for (const std::string& point : points) {
+            --points_held;  // used up, or lost
             if (lose_next_continuation_point) {
                 lose_next_continuation_point = false;
                 results.push_back({status::BadContinuationPointInvalid, "", {}});
@@ -71,7 +73,7 @@ public:
             const auto separator = point.find('|');
             const TNode_Id owner = TNode_Id::Numeric(static_cast<std::uint32_t>(std::stoul(point.substr(0, separator))),
                                                      static_cast<std::uint16_t>(1));
-            results.push_back(Answer(owner, std::stoul(point.substr(separator + 1)), points_given));
+            results.push_back(Answer(owner, std::stoul(point.substr(separator + 1))));
         }
         return results;
     }
@@ -113,14 +115,14 @@ private:
     }
 
     // The references of `owner` from `start` on, at most references_per_answer of them.
-    TBrowse_Result Answer(const TNode_Id& owner, std::size_t start, std::size_t& points_given)
+    TBrowse_Result Answer(const TNode_Id& owner, std::size_t start)
     {
         TBrowse_Result result;
         const std::vector<TNode_Id>& children = nodes[owner].children;
         const std::size_t end = std::min(children.size(), start + references_per_answer);
         if (end < children.size()) {
-            if (points_given == continuation_points) return {status::BadNoContinuationPoints, "", {}};
-            ++points_given;
+            if (points_held == continuation_points) return {status::BadNoContinuationPoints, "", {}};
+            ++points_held;
             result.continuation_point = std::to_string(owner.numeric) + "|" + std::to_string(end);
         }
         for (std::size_t i = start; i < end; ++i) result.references.push_back(Reference_To(children[i]));
@@ -140,9 +142,10 @@ std::map<std::string, TFound_Variable> By_Name(const std::vector<TFound_Variable
     return by_name;
 }
 
-TEST(Browse_Variables, FindsEveryVariableOnceThroughLoopsAndContinuationPoints)
+// A plant of 25 variables: a folder of 20 with a loop back up, variables
+// with variable children, a method's arguments and derived data types.
+void Build_Plant(Address_Space& space)
 {
-    Address_Space space;
     const TNode_Id objects = TNode_Id::Numeric(node::Objects_Folder);
     space.nodes[objects] = {node_class::Object, "Objects", {}, 0, {}};
     const TNode_Id folder = space.Add(objects, Id(1), node_class::Object, "Plant");
@@ -162,21 +165,57 @@ TEST(Browse_Variables, FindsEveryVariableOnceThroughLoopsAndContinuationPoints)
     space.supertype[TNode_Id::Numeric(290)] = TNode_Id::Numeric(11);
     space.supertype[TNode_Id::Numeric(3000, 1)] = TNode_Id::Numeric(29);
     space.supertype[TNode_Id::Numeric(296)] = TNode_Id::Numeric(22);
-    space.lose_next_continuation_point = true;
+}
 
-    const std::vector<TFound_Variable> found =
+TEST(Browse_Variables, FindsEveryVariableOnceThroughLoopsAndContinuationPoints)
+{
+    const struct {
+        const char* name;
+        std::size_t references_per_answer;
+        std::size_t continuation_points;
+        bool lose_a_point;
+    } cases[] = {
+        {"3 references, 2 points, one lost", 3, 2, true},
+        {"1 reference, 1 point", 1, 1, false},
+        {"2 references, 1 point, one lost", 2, 1, true},
+        {"1 reference, 3 points", 1, 3, false},
+    };
+    for (const auto& c : cases) {
+        Address_Space space;
+        Build_Plant(space);
+        space.references_per_answer = c.references_per_answer;
+        space.continuation_points = c.continuation_points;
+        space.lose_next_continuation_point = c.lose_a_point;
+
+        const std::vector<TFound_Variable> found =
+            Browse_Variables(space, {4, 6}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+        const auto by_name = By_Name(found);
+        ASSERT_EQ(by_name.size(), 25u) << c.name;
+        EXPECT_EQ(by_name.at("Tag7").data_type, 3) << "Int16";
+        EXPECT_EQ(by_name.at("Tag7").access_level, 3);
+        EXPECT_EQ(by_name.at("Level").data_type, 10) << "Double";
+        EXPECT_EQ(by_name.at("EURange").data_type, 21) << "a structure is no built-in type of 1 to 15";
+        EXPECT_EQ(by_name.at("InputArguments").data_type, 21);
+        EXPECT_EQ(by_name.at("Period").data_type, 10) << "Duration is a Double";
+        EXPECT_EQ(by_name.at("Mode").data_type, 5) << "an enumeration is an Int32";
+        EXPECT_EQ(by_name.at("Period").access_level, 2);
+        EXPECT_LE(space.largest_request, 6u) << c.name << ": no request carries more nodes than the server allows";
+        EXPECT_EQ(space.points_held, 0u) << c.name << ": every chain followed to its end";
+    }
+}
+
+TEST(Browse_Variables, NodeTheServerCannotFinishFailsTheBrowse)
+{
+    // The server holds no continuation point at all: the plant's folders can never be finished.
+    Address_Space space;
+    Build_Plant(space);
+    space.continuation_points = 0;
+    try {
         Browse_Variables(space, {4, 6}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
-    const auto by_name = By_Name(found);
-    EXPECT_EQ(by_name.size(), 25u);
-    EXPECT_EQ(by_name.at("Tag7").data_type, 3) << "Int16";
-    EXPECT_EQ(by_name.at("Tag7").access_level, 3);
-    EXPECT_EQ(by_name.at("Level").data_type, 10) << "Double";
-    EXPECT_EQ(by_name.at("EURange").data_type, 21) << "a structure is no built-in type of 1 to 15";
-    EXPECT_EQ(by_name.at("InputArguments").data_type, 21);
-    EXPECT_EQ(by_name.at("Period").data_type, 10) << "Duration is a Double";
-    EXPECT_EQ(by_name.at("Mode").data_type, 5) << "an enumeration is an Int32";
-    EXPECT_EQ(by_name.at("Period").access_level, 2);
-    EXPECT_LE(space.largest_request, 6u) << "no request carries more nodes than the server allows";
+        ADD_FAILURE() << "a browse with nodes left unfinished gave a list";
+    } catch (const TUa_Error& error) {
+        EXPECT_EQ(error.Status(), status::BadNoContinuationPoints) << error.what();
+    }
 }
 
 TEST(Browse_Variables, DeadlineEndsTheBrowse)
