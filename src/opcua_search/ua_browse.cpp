@@ -280,7 +280,8 @@ private:
         }
         if (Is_Good(access_level.Status()) && access_level.value) {
             if (const std::uint64_t* level = access_level.value->Scalar<std::uint64_t>()) {
-                found_[index].access_level = static_cast<std::uint8_t>(*level);
+                // The record keeps reading and writing only; history and the rest are dropped.
+                found_[index].access_level = static_cast<std::uint8_t>(*level & 3);
             }
         }
     }

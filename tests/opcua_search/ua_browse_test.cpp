@@ -142,8 +142,9 @@ std::map<std::string, TFound_Variable> By_Name(const std::vector<TFound_Variable
     return by_name;
 }
 
-// A plant of 25 variables: a folder of 20 with a loop back up, variables
-// with variable children, a method's arguments and derived data types.
+// A plant of 26 variables: a folder of 20 with a loop back up, variables
+// with variable children, a method's arguments, derived data types and a
+// historized read-only variable.
 void Build_Plant(Address_Space& space)
 {
     const TNode_Id objects = TNode_Id::Numeric(node::Objects_Folder);
@@ -162,6 +163,7 @@ void Build_Plant(Address_Space& space)
     // Duration is a Double; a custom enumeration climbs to Enumeration; Argument is a Structure.
     space.Add(folder, Id(7), node_class::Variable, "Period", TNode_Id::Numeric(290), 2);
     space.Add(folder, Id(8), node_class::Variable, "Mode", TNode_Id::Numeric(3000, 1), 3);
+    space.Add(folder, Id(9), node_class::Variable, "History", TNode_Id::Numeric(11), 5);  // CurrentRead | HistoryRead
     space.supertype[TNode_Id::Numeric(290)] = TNode_Id::Numeric(11);
     space.supertype[TNode_Id::Numeric(3000, 1)] = TNode_Id::Numeric(29);
     space.supertype[TNode_Id::Numeric(296)] = TNode_Id::Numeric(22);
@@ -190,7 +192,7 @@ TEST(Browse_Variables, FindsEveryVariableOnceThroughLoopsAndContinuationPoints)
         const std::vector<TFound_Variable> found =
             Browse_Variables(space, {4, 6}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
         const auto by_name = By_Name(found);
-        ASSERT_EQ(by_name.size(), 25u) << c.name;
+        ASSERT_EQ(by_name.size(), 26u) << c.name;
         EXPECT_EQ(by_name.at("Tag7").data_type, 3) << "Int16";
         EXPECT_EQ(by_name.at("Tag7").access_level, 3);
         EXPECT_EQ(by_name.at("Level").data_type, 10) << "Double";
@@ -199,6 +201,7 @@ TEST(Browse_Variables, FindsEveryVariableOnceThroughLoopsAndContinuationPoints)
         EXPECT_EQ(by_name.at("Period").data_type, 10) << "Duration is a Double";
         EXPECT_EQ(by_name.at("Mode").data_type, 5) << "an enumeration is an Int32";
         EXPECT_EQ(by_name.at("Period").access_level, 2);
+        EXPECT_EQ(by_name.at("History").access_level, 1) << "only reading and writing are kept";
         EXPECT_LE(space.largest_request, 6u) << c.name << ": no request carries more nodes than the server allows";
         EXPECT_EQ(space.points_held, 0u) << c.name << ": every chain followed to its end";
     }
