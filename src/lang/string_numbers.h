@@ -341,4 +341,25 @@ inline constexpr int Write_Import_Count = 3576;  // imported, did not fit
 inline constexpr int Zero_Byte_Count = 3577;
 }  // namespace scan_server
 
+// The update window.
+namespace boot {
+inline constexpr int Window_Caption = 1002;
+inline constexpr int L_SW_Desc = 1003;
+inline constexpr int L_IP_Address = 1006;
+inline constexpr int L_Update_Option = 1014;
+inline constexpr int Option_Firmware_And_Configuration = 1015;  // the option list, in its order
+inline constexpr int Option_Firmware = 1016;
+inline constexpr int Option_Configuration = 1017;
+inline constexpr int CB_Update_Option_Read_Back = 1018;
+inline constexpr int Btn_Cancel_Caption = 1019;
+inline constexpr int Btn_Update_Caption = 1020;
+inline constexpr int E_IP1_Hint = 1021;  // E_IPk's hint is E_IP1_Hint + k - 1
+inline constexpr int CB_Update_Options_Hint = 1032;
+inline constexpr int CB_Update_Option_Read_Back_Hint = 1033;
+inline constexpr int Btn_Cancel_Hint = 1034;
+inline constexpr int Btn_Update_Hint = 1035;
+inline constexpr int Device_Not_Found = 1036;
+inline constexpr int Check_IP_Address = 1037;
+}  // namespace boot
+
 }  // namespace lantrov::lang::str
