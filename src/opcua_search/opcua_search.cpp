@@ -1,8 +1,10 @@
 // The C interface of libOPC_UA_Search: one browse at a time, its results
-// kept until the next browse so the caller may read the texts later.
+// kept until the next browse so the caller may read the texts later. A
+// watched browse may run on another thread than the one that watches it.
 #include "opcua_search/opcua_search_api.h"
 #include "opcua_search/ua_discover.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -74,21 +76,35 @@ void Point_At_Texts(std::vector<Kept_Variable>& list)
 
 }  // namespace
 
-extern "C" LANTROV_EXPORT int32_t opcua_client_begin(opcua_server_to_discover server)
+extern "C" LANTROV_EXPORT int32_t opcua_client_begin_watched(opcua_server_to_discover server, opcua_browse_watch* watch)
 {
     try {
         std::lock_guard lock(kept_mutex);
         kept.clear();
-        const TDiscovery discovery = Discover(server);
+        TBrowse_Watch browse_watch;
+        if (watch != nullptr) {
+            browse_watch.found = [watch](std::size_t found) {
+                std::atomic_ref(watch->found).store(static_cast<int32_t>(std::min<std::size_t>(found, INT32_MAX)));
+            };
+            browse_watch.cancelled = [watch] { return std::atomic_ref(watch->cancel).load() != 0; };
+        }
+        const TDiscovery discovery = Discover(server, std::chrono::seconds(120), browse_watch);
         std::vector<Kept_Variable> list;
         list.reserve(discovery.variables.size());
         for (const TFound_Variable& found : discovery.variables) list.push_back(Keep(found));
         Point_At_Texts(list);
         kept = std::move(list);
-        return static_cast<int32_t>(std::min<std::size_t>(kept.size(), INT32_MAX));
+        const int32_t count = static_cast<int32_t>(std::min<std::size_t>(kept.size(), INT32_MAX));
+        if (watch != nullptr) std::atomic_ref(watch->found).store(count);
+        return count;
     } catch (...) {
         return 0;
     }
+}
+
+extern "C" LANTROV_EXPORT int32_t opcua_client_begin(opcua_server_to_discover server)
+{
+    return opcua_client_begin_watched(server, nullptr);
 }
 
 extern "C" LANTROV_EXPORT int32_t opcua_return_variable(opcua_structure* record, int32_t index)

@@ -10,6 +10,7 @@
 #include "opcua_search/ua_transport.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     std::vector<TBrowse_Result> Browse_Next(const std::vector<std::string>& continuation_points,
                                             bool release_continuation_points = false);
     std::vector<TData_Value> Read(const std::vector<TRead_Value_Id>& nodes);
+
+    // Asked while waiting for the server; see TSecure_Channel::Set_Cancel.
+    void Set_Cancel(std::function<bool()> cancelled) { channel_.Set_Cancel(std::move(cancelled)); }
 
     // Closes the session and the channel; never throws.
     void Close() noexcept;

@@ -36,7 +36,7 @@ constexpr std::int32_t Security_None = 0;
 
 }  // namespace
 
-TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::milliseconds time_limit)
+TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::milliseconds time_limit, const TBrowse_Watch& watch)
 {
     TDiscovery discovery;
     const std::string url = Text(server.server_address);
@@ -51,6 +51,7 @@ TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::millise
 
     const auto deadline = std::chrono::steady_clock::now() + time_limit;
     TUa_Client client;
+    if (watch.cancelled) client.Set_Cancel(watch.cancelled);
     try {
         client.Connect(url);
         TCredentials credentials;
@@ -61,7 +62,7 @@ TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::millise
         client.Open_Session(credentials);
         Session_Services services(client);
         discovery.limits = Read_Operation_Limits(services);
-        discovery.variables = Browse_Variables(services, discovery.limits, deadline);
+        discovery.variables = Browse_Variables(services, discovery.limits, deadline, watch);
     } catch (const std::exception& error) {
         discovery.error = error.what();
         discovery.variables.clear();

@@ -22,7 +22,8 @@ struct TDiscovery {
 // The whole browse of one server: connect, open the session the record asks
 // for, read the operation limits, browse, close. Never throws. Security
 // types other than None and the certificate authorization are refused at once.
+// `watch` hears of the variables found and may cancel, at any stage.
 TDiscovery Discover(const opcua_server_to_discover& server,
-                    std::chrono::milliseconds time_limit = std::chrono::seconds(120));
+                    std::chrono::milliseconds time_limit = std::chrono::seconds(120), const TBrowse_Watch& watch = {});
 
 }  // namespace lantrov::opcua_search

@@ -62,7 +62,8 @@ std::vector<TSocket_Address> Checked(const Lookup& lookup, const std::string& ho
 
 }  // namespace
 
-std::vector<TSocket_Address> Resolve(const std::string& host, int port, std::chrono::steady_clock::time_point deadline)
+std::vector<TSocket_Address> Resolve(const std::string& host, int port, std::chrono::steady_clock::time_point deadline,
+                                     const std::function<bool()>& cancelled)
 {
     const std::string service = std::to_string(port);
     Lookup numeric = Look_Up(host, service, AI_NUMERICHOST);
@@ -81,8 +82,14 @@ std::vector<TSocket_Address> Resolve(const std::string& host, int port, std::chr
         return Checked(Look_Up(host, service, 0), host);  // no thread to spare: look up here
     }
     std::unique_lock lock(shared->mutex);
-    if (!shared->done_signal.wait_until(lock, deadline, [&] { return shared->done; })) {
-        throw TUa_Error(status::BadTimeout, "Cannot find the server " + host + ": the name look-up did not answer in time");
+    while (!shared->done) {
+        if (cancelled && cancelled()) throw TUa_Error(status::BadRequestCancelledByClient, "The browse was cancelled");
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            throw TUa_Error(status::BadTimeout, "Cannot find the server " + host + ": the name look-up did not answer in time");
+        }
+        // A look at the cancel request every 50 ms.
+        shared->done_signal.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(50)));
     }
     return Checked(shared->result, host);
 }

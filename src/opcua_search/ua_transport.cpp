@@ -24,6 +24,7 @@ constexpr std::size_t Msg_Overhead = Message_Header + 4 + 4 + 8;  // channel, to
 constexpr std::uint32_t Min_Buffer = 8192;
 constexpr std::size_t Max_Url_Length = 4096;
 constexpr std::uint32_t Sequence_Wrap = 4294966271u;  // after this, numbers restart below 1024
+constexpr const char* Cancelled_Text = "The browse was cancelled";
 
 std::string Lower(std::string_view text)
 {
@@ -45,15 +46,23 @@ int Milliseconds_Left(TClock::time_point deadline)
     return static_cast<int>(std::clamp<long long>(left, 0, 60 * 60 * 1000));
 }
 
-// Waits until `fd` is ready for `events` or the deadline passes; false on time-out.
-bool Wait(int fd, short events, TClock::time_point deadline)
+// How often a wait looks at the cancel request.
+constexpr std::chrono::milliseconds Cancel_Poll{50};
+
+enum class TWait { Ready, Time_Out, Cancelled };
+
+// Waits until `fd` is ready for `events`, the deadline passes or `cancelled` says so.
+TWait Wait(int fd, short events, TClock::time_point deadline, const std::function<bool()>& cancelled)
 {
     for (;;) {
+        if (cancelled && cancelled()) return TWait::Cancelled;
+        int slice = Milliseconds_Left(deadline);
+        if (cancelled) slice = std::min<int>(slice, static_cast<int>(Cancel_Poll.count()));
         pollfd watch{fd, events, 0};
-        const int ready = ::poll(&watch, 1, Milliseconds_Left(deadline));
-        if (ready > 0) return true;
-        if (ready == 0) return false;
-        if (errno != EINTR) return true;  // let the next call report the error
+        const int ready = ::poll(&watch, 1, slice);
+        if (ready > 0) return TWait::Ready;
+        if (ready == 0 && TClock::now() >= deadline) return TWait::Time_Out;
+        if (ready < 0 && errno != EINTR) return TWait::Ready;  // let the next call report the error
     }
 }
 
@@ -158,7 +167,7 @@ void TSecure_Channel::Connect(const TEndpoint_Url& url)
 {
     const auto deadline = TClock::now() + limits_.connect_timeout;
     const std::string where = url.host + ":" + std::to_string(url.port);
-    const std::vector<TSocket_Address> addresses = Resolve(url.host, url.port, deadline);
+    const std::vector<TSocket_Address> addresses = Resolve(url.host, url.port, deadline, cancelled_);
     std::string failure = "no address";
     for (const TSocket_Address& a : addresses) {
         const int fd = ::socket(a.family, a.socket_type | SOCK_NONBLOCK | SOCK_CLOEXEC, a.protocol);
@@ -170,8 +179,10 @@ void TSecure_Channel::Connect(const TEndpoint_Url& url)
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&a.address), a.length) != 0) {
             error = errno;
             if (error == EINPROGRESS) {
-                if (!Wait(fd, POLLOUT, deadline)) {
+                const TWait waited = Wait(fd, POLLOUT, deadline, cancelled_);
+                if (waited != TWait::Ready) {
                     ::close(fd);
+                    if (waited == TWait::Cancelled) throw TUa_Error(status::BadRequestCancelledByClient, Cancelled_Text);
                     throw TUa_Error(status::BadTimeout, "Cannot connect to " + where + " within " + Seconds(limits_.connect_timeout));
                 }
                 socklen_t length = sizeof error;
@@ -438,6 +449,7 @@ void TSecure_Channel::Read_Exact(std::uint8_t* into, std::size_t count)
         if (TClock::now() >= deadline_) {
             Break(status::BadTimeout, "The server did not answer within " + Seconds(limits_.request_timeout));
         }
+        if (cancelled_ && cancelled_()) Break(status::BadRequestCancelledByClient, Cancelled_Text);
         const ssize_t got = ::recv(fd_, into, count, 0);
         if (got > 0) {
             into += got;
@@ -445,7 +457,9 @@ void TSecure_Channel::Read_Exact(std::uint8_t* into, std::size_t count)
         } else if (got == 0) {
             Break(status::BadConnectionClosed, "The server closed the connection");
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!Wait(fd_, POLLIN, deadline_)) {
+            const TWait waited = Wait(fd_, POLLIN, deadline_, cancelled_);
+            if (waited == TWait::Cancelled) Break(status::BadRequestCancelledByClient, Cancelled_Text);
+            if (waited == TWait::Time_Out) {
                 Break(status::BadTimeout, "The server did not answer within " + Seconds(limits_.request_timeout));
             }
         } else if (errno != EINTR) {
@@ -461,7 +475,9 @@ void TSecure_Channel::Write_All(std::span<const std::uint8_t> bytes)
         if (sent >= 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(sent));
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!Wait(fd_, POLLOUT, deadline_)) {
+            const TWait waited = Wait(fd_, POLLOUT, deadline_, cancelled_);
+            if (waited == TWait::Cancelled) Break(status::BadRequestCancelledByClient, Cancelled_Text);
+            if (waited == TWait::Time_Out) {
                 Break(status::BadTimeout, "The server took no data within " + Seconds(limits_.request_timeout));
             }
         } else if (errno != EINTR) {

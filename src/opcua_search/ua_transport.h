@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ public:
 
     bool Is_Open() const { return fd_ >= 0 && !broken_; }
 
+    // Asked while waiting, from connecting on: once it gives true, the wait
+    // ends with BadRequestCancelledByClient and the channel is unusable.
+    void Set_Cancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+
     // The session's limit on a request body, 0 for none.
     void Set_Max_Request_Size(std::uint32_t size) { session_max_request_size_ = size; }
 
@@ -88,6 +93,7 @@ private:
     void Disconnect() noexcept;
 
     TTransport_Limits limits_;
+    std::function<bool()> cancelled_;
     std::string url_;
     int fd_ = -1;
     bool broken_ = false;

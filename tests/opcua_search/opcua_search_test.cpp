@@ -10,10 +10,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace lantrov::opcua_search {
 namespace {
@@ -150,6 +153,104 @@ TEST(Opcua_Search, TightContinuationPointLimitsGiveEveryVariable)
         ASSERT_EQ(n, static_cast<std::int32_t>(expected.size())) << name;
         Expect_Listing(expected, n);
     }
+}
+
+// Runs a watched browse on a thread of its own, as the scan dialog does.
+class Watched_Browse {
+public:
+    explicit Watched_Browse(std::string url) : url_(std::move(url))
+    {
+        thread_ = std::thread([this] {
+            result_ = opcua_client_begin_watched(Server(url_.c_str()), &watch_);
+            done_.store(true);
+        });
+    }
+    ~Watched_Browse() { Result(); }
+
+    std::int32_t Found() { return std::atomic_ref(watch_.found).load(); }
+    void Cancel() { std::atomic_ref(watch_.cancel).store(1); }
+    bool Done() const { return done_.load(); }
+
+    // Waits for `condition`, for `limit` at most; false if it never came.
+    template <class Condition>
+    static bool Wait_For(Condition condition, std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (!condition()) {
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // The result, once the browse has ended.
+    std::int32_t Result()
+    {
+        if (thread_.joinable()) thread_.join();
+        return result_;
+    }
+
+private:
+    std::string url_;
+    opcua_browse_watch watch_{};
+    std::atomic<bool> done_{false};
+    std::int32_t result_ = -1;
+    std::thread thread_;
+};
+
+TEST_F(Opcua_Search_Peer, WatchedBrowseCountsUpToTheWholeList)
+{
+    const std::map<std::string, Expected> expected = Read_Expected(*pki_ / "expected.json");
+    Watched_Browse browse(Url());
+    std::vector<std::int32_t> seen;
+    while (!browse.Done()) {
+        seen.push_back(browse.Found());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const std::int32_t n = browse.Result();
+    ASSERT_EQ(n, static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(browse.Found(), n);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the count never goes back";
+    Expect_Listing(expected, n);
+
+    const std::string url = Url();
+    EXPECT_EQ(opcua_client_begin_watched(Server(url.c_str()), nullptr), n) << "no watch";
+}
+
+// The hang detector of a cancel: far longer than "soon", far shorter than
+// the 10 s a silent server is waited for.
+constexpr auto Cancel_Hang_Limit = std::chrono::seconds(5);
+
+TEST(Opcua_Search, CancelEndsABigBrowse)
+{
+    test::Temp_Dir pki;
+    test::TOpcua_Peer peer;
+    const std::string problem = peer.Start(pki.Path(), 20000);
+    if (!problem.empty() && std::getenv("CI")) FAIL() << problem;
+    if (!problem.empty()) GTEST_SKIP() << problem;
+
+    Watched_Browse browse(peer.Url());
+    // Under way: variables are being found, then cancelled.
+    ASSERT_TRUE(Watched_Browse::Wait_For([&] { return browse.Found() > 0 || browse.Done(); }, std::chrono::minutes(1)));
+    ASSERT_FALSE(browse.Done()) << "the browse ended before it could be cancelled";
+    browse.Cancel();
+    EXPECT_TRUE(Watched_Browse::Wait_For([&] { return browse.Done(); }, Cancel_Hang_Limit));
+    EXPECT_EQ(browse.Result(), 0);
+    opcua_structure record{};
+    EXPECT_EQ(opcua_return_variable(&record, 0), -1) << "nothing kept of a cancelled browse";
+}
+
+TEST(Opcua_Search, CancelEndsTheWaitForASilentServer)
+{
+    int port = 0;
+    const int listener = test::Listen_On_Loopback(port);
+    Watched_Browse browse("opc.tcp://127.0.0.1:" + std::to_string(port));
+    // Connected and waiting for an answer to Hello that never comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    browse.Cancel();
+    EXPECT_TRUE(Watched_Browse::Wait_For([&] { return browse.Done(); }, Cancel_Hang_Limit));
+    EXPECT_EQ(browse.Result(), 0);
+    ::close(listener);
 }
 
 TEST_F(Opcua_Search_Peer, RefusalsGiveNothing)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -219,6 +220,33 @@ TEST(Browse_Variables, NodeTheServerCannotFinishFailsTheBrowse)
     } catch (const TUa_Error& error) {
         EXPECT_EQ(error.Status(), status::BadNoContinuationPoints) << error.what();
     }
+}
+
+TEST(Browse_Variables, WatchHearsTheCountGrowAndCanCancel)
+{
+    Address_Space space;
+    Build_Plant(space);
+    std::vector<std::size_t> counts;
+    TBrowse_Watch watch;
+    watch.found = [&](std::size_t found) { counts.push_back(found); };
+    const auto found = Browse_Variables(space, {4, 6}, std::chrono::steady_clock::now() + std::chrono::seconds(10), watch);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_LT(counts.front(), found.size()) << "heard while the browse runs, not only at its end";
+    EXPECT_EQ(counts.back(), found.size());
+
+    Address_Space cancelled_space;
+    Build_Plant(cancelled_space);
+    int answers = 0;
+    watch.found = [&](std::size_t) { ++answers; };
+    watch.cancelled = [&] { return answers >= 2; };
+    try {
+        Browse_Variables(cancelled_space, {4, 6}, std::chrono::steady_clock::now() + std::chrono::seconds(10), watch);
+        ADD_FAILURE() << "a cancelled browse gave a list";
+    } catch (const TUa_Error& error) {
+        EXPECT_EQ(error.Status(), status::BadRequestCancelledByClient) << error.what();
+    }
+    EXPECT_EQ(cancelled_space.requests, 2) << "nothing sent once cancelled";
 }
 
 TEST(Browse_Variables, DeadlineEndsTheBrowse)
