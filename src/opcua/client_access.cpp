@@ -52,12 +52,22 @@ TStart_Positions Start_Position(const std::vector<TOPC_UA_Server>& servers, std:
     return {Largest_End(previous.Var_List_R), Largest_End(previous.Var_List_W)};
 }
 
+std::vector<TOPC_UA_Variable>& Variables(TOPC_UA_Server& server, Access_List list)
+{
+    return list == Access_List::Read ? server.Var_List_R : server.Var_List_W;
+}
+
 void Auto_Position(std::vector<TOPC_UA_Server>& servers, std::size_t index)
+{
+    Auto_Position(servers, index, Access_List::Read);
+    Auto_Position(servers, index, Access_List::Write);
+}
+
+void Auto_Position(std::vector<TOPC_UA_Server>& servers, std::size_t index, Access_List list)
 {
     if (index >= servers.size()) return;
     const TStart_Positions start = Start_Position(servers, index);
-    Lay_Out(servers[index].Var_List_R, start.read);
-    Lay_Out(servers[index].Var_List_W, start.write);
+    Lay_Out(Variables(servers[index], list), list == Access_List::Read ? start.read : start.write);
 }
 
 std::optional<TPartial_Load_Texts> Partial_Load_Texts(const TOPC_UA_Client_Load& load,

@@ -30,10 +30,18 @@ struct TStart_Positions {
 // server right before is looked at.
 TStart_Positions Start_Position(const std::vector<TOPC_UA_Server>& servers, std::size_t index);
 
+// One of a server's two variable lists.
+enum class Access_List { Read, Write };
+
+std::vector<TOPC_UA_Variable>& Variables(TOPC_UA_Server& server, Access_List list);
+
 // Lays out the positions of server `index`: each list from its start, a
 // variable after the other by the size of its type, disabled ones included.
 // Nothing keeps the result below the end of the data array; the checks do.
 void Auto_Position(std::vector<TOPC_UA_Server>& servers, std::size_t index);
+
+// The same for one list only; the other keeps its positions.
+void Auto_Position(std::vector<TOPC_UA_Server>& servers, std::size_t index, Access_List list);
 
 // What the editor says about a project file it read only in part (or not at
 // all): the note it shows while the window is open and the question OK asks

@@ -71,6 +71,23 @@ TEST(Auto_Position_Test, ALaterServerStartsAfterTheLargestEndOfTheOneBefore)
     EXPECT_EQ(Start_Position(servers, 0).read, 0);
 }
 
+TEST(Auto_Position_Test, OneListAloneLeavesTheOtherAsItWas)
+{
+    std::vector<TOPC_UA_Server> servers(2);
+    servers[0].Var_List_R = {Var("Int32", "100")};
+    servers[0].Var_List_W = {Var("Int16", "40")};
+    servers[1].Var_List_R = {Var("Int32", "7"), Var("Int16", "x")};
+    servers[1].Var_List_W = {Var("Boolean", "9"), Var("Float", "")};
+
+    Auto_Position(servers, 1, Access_List::Write);
+    EXPECT_EQ(Positions(servers[1].Var_List_W), (std::vector<std::string>{"42", "43"}));
+    EXPECT_EQ(Positions(servers[1].Var_List_R), (std::vector<std::string>{"7", "x"}));
+
+    Auto_Position(servers, 1, Access_List::Read);
+    EXPECT_EQ(Positions(servers[1].Var_List_R), (std::vector<std::string>{"104", "108"}));
+    EXPECT_EQ(Positions(servers[1].Var_List_W), (std::vector<std::string>{"42", "43"}));
+}
+
 TEST(Partial_Load_Texts_Test, NameTheReasonAndTheServersRead)
 {
     lang::String_Table strings;
