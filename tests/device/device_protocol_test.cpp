@@ -1,1 +1,186 @@
 // The device protocol client against the device simulator.
+
+#include "device/crc32.h"
+#include "device/run_update.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace lantrov::device {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::Sim_Process;
+
+class Device_Protocol : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("lantrov-device-protocol-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string File(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+
+    static Bytes Random_Bytes(std::size_t size, unsigned seed)
+    {
+        std::mt19937 random(seed);
+        Bytes bytes(size);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        return bytes;
+    }
+
+    // Firmware, bank 1 and bank 2 as the job of the "Firmware + Configuration"
+    // option holds them, to the simulator at `address`.
+    Update_Job Full_Job(const std::string& address, bool read_back)
+    {
+        Update_Job job;
+        job.device_address = address;
+        const std::pair<std::uint32_t, const Bytes*> parts[] = {
+            {0x08000, &firmware_}, {0x07000, &bank1_}, {0x80000, &bank2_}};
+        for (const auto& [start, bytes] : parts) {
+            Update_Operation op;
+            op.file_path = File(std::to_string(start) + ".bin", *bytes);
+            op.start_address = start;
+            op.read_back = read_back;
+            job.operations.push_back(op);
+        }
+        job.operations[0].write_css = true;
+        job.operations[2].go_to_app_after = true;
+        return job;
+    }
+
+    std::filesystem::path folder_;
+    const Bytes firmware_ = Random_Bytes(480 * 1024, 1);
+    const Bytes bank1_ = Random_Bytes(2048, 2);
+    const Bytes bank2_ = Random_Bytes(100000, 3);  // not a whole number of chunks
+};
+
+TEST_F(Device_Protocol, TransfersTheFilesByteForByteOverAGoodOrABadLink)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> impairments;
+        bool read_back;
+    };
+    const Case cases[] = {
+        {"clean link", {}, false},
+        {"clean link, read back", {}, true},
+        {"20 % loss, duplicates and reordering", {"--loss", "20", "--duplicate", "10", "--reorder", "10"}, false},
+        {"20 % loss, duplicates and reordering, read back", {"--loss", "20", "--duplicate", "10", "--reorder", "10"}, true},
+    };
+    for (const Case& c : cases) {
+        Sim_Process sim(LANTROV_DEVICE_SIM, c.impairments);
+        std::vector<Update_Progress> shown;
+        const Update_Result result =
+            Run_Update(Full_Job(sim.Address(), c.read_back), [&](const Update_Progress& p) { shown.push_back(p); });
+        ASSERT_TRUE(result.success) << c.name << ": " << result.message;
+
+        // The dump of the device's going to its application, before the simulator ends.
+        const std::string memory = sim.Read_Dump("memory.bin");
+        ASSERT_EQ(memory.size(), 0x100000u) << c.name;
+        Bytes expected(0x100000, 0xFF);
+        std::copy(firmware_.begin(), firmware_.end(), expected.begin() + 0x08000);
+        std::copy(bank1_.begin(), bank1_.end(), expected.begin() + 0x07000);
+        std::copy(bank2_.begin(), bank2_.end(), expected.begin() + 0x80000);
+        // The CSS record: store command, then the firmware's start, length and CRC-32.
+        const std::uint32_t crc = Crc32(firmware_);
+        const Bytes css{0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x07, 0x80, 0x00,
+                        std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8), std::uint8_t(crc)};
+        std::copy(css.begin(), css.end(), expected.begin() + 0x07A00);
+        EXPECT_TRUE(Bytes(memory.begin(), memory.end()) == expected) << c.name << ": memory.bin differs";
+
+        const std::string mark = c.read_back ? " verified\n" : "\n";
+        EXPECT_EQ(sim.Read_Dump("writes.txt"), "0x08000 491520" + mark + "0x07000 2048" + mark + "0x80000 100000" + mark)
+            << c.name;
+
+        // Progress runs per operation up to its total: each file, twice with read-back.
+        ASSERT_FALSE(shown.empty());
+        for (std::size_t op = 0; op < 3; ++op) {
+            const std::uint64_t size = (op == 0 ? firmware_ : op == 1 ? bank1_ : bank2_).size();
+            std::uint64_t last = 0;
+            for (const Update_Progress& p : shown) {
+                if (p.operation != op) continue;
+                EXPECT_EQ(p.total, size * (c.read_back ? 2 : 1)) << c.name;
+                EXPECT_GE(p.done, last) << c.name;
+                last = p.done;
+            }
+            EXPECT_EQ(last, size * (c.read_back ? 2 : 1)) << c.name << ", operation " << op;
+        }
+    }
+}
+
+TEST_F(Device_Protocol, ADeviceThatStopsAnsweringFailsTheJobWithinABoundedTime)
+{
+    Sim_Process sim(LANTROV_DEVICE_SIM, {"--die-after", "150"});
+    const auto start = std::chrono::steady_clock::now();
+    const Update_Result result = Run_Update(Full_Job(sim.Address(), false));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.failed_operation, 0u);
+    EXPECT_TRUE(result.anything_sent);
+    EXPECT_EQ(result.message.rfind("Operation 1 (firmware at 0x08000): no answer to the write at 0x", 0), 0u)
+        << result.message;
+    EXPECT_NE(result.message.find("(device " + sim.Address() + " port 2008) after 16 tries"), std::string::npos)
+        << result.message;
+    EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+TEST_F(Device_Protocol, WritesWhileLockedAreRefusedAndLeaveTheMemoryErased)
+{
+    Sim_Process sim(LANTROV_DEVICE_SIM, {});
+    Update_Job job = Full_Job(sim.Address(), false);
+    job.operations[1].protection_enabled = false;  // bank 1 never unlocks
+    job.operations[0].go_to_app_after = true;      // and the firmware locks the device when done
+    const Update_Result result = Run_Update(job);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.failed_operation, 1u);
+    EXPECT_EQ(result.message.rfind("Operation 2 (bank 1 at 0x07000): the device refused the write at 0x07", 0), 0u)
+        << result.message;
+    EXPECT_NE(result.message.find(": memory locked by its protection"), std::string::npos) << result.message;
+    sim.Stop();
+    const std::string memory = sim.Read_Dump("memory.bin");
+    ASSERT_EQ(memory.size(), 0x100000u);
+    EXPECT_TRUE(std::all_of(memory.begin() + 0x07000, memory.begin() + 0x07800, [](char b) { return b == '\xFF'; }));
+    EXPECT_EQ(sim.Read_Dump("writes.txt"), "0x08000 491520\n");
+}
+
+TEST_F(Device_Protocol, AFirmwareTooLargeForItsRegionIsRefusedBeforeAnythingIsSent)
+{
+    Sim_Process sim(LANTROV_DEVICE_SIM, {});
+    Update_Job job = Full_Job(sim.Address(), true);
+    job.operations[0].file_path = File("large.sim", Bytes(0x78000 + 1024, 0));
+    const Update_Result result = Run_Update(job);
+    EXPECT_FALSE(result.success);
+    EXPECT_FALSE(result.anything_sent);
+    EXPECT_EQ(result.failed_operation, 0u);
+    EXPECT_EQ(result.message.rfind("Operation 1 (firmware at 0x08000): the file", 0), 0u) << result.message;
+    EXPECT_NE(sim.Stop().find("received 0 datagrams"), std::string::npos);
+}
+
+TEST_F(Device_Protocol, ACancelledJobStopsWithAClearMessage)
+{
+    Sim_Process sim(LANTROV_DEVICE_SIM, {"--die-after", "50"});
+    std::atomic<bool> cancel{false};
+    const Update_Result result = Run_Update(Full_Job(sim.Address(), false), [&](const Update_Progress& p) {
+        if (p.done > 0) cancel = true;
+    }, &cancel);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Operation 1 (firmware at 0x08000): cancelled");
+}
+
+}  // namespace
+}  // namespace lantrov::device

@@ -1,0 +1,42 @@
+#include "device/device_address.h"
+
+#include <cstdio>
+
+namespace lantrov::device {
+
+std::optional<std::uint32_t> Parse_Device_Address(std::string_view text)
+{
+    std::uint32_t address = 0;
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0) {
+            if (text.empty() || text.front() != '.') return std::nullopt;
+            text.remove_prefix(1);
+        }
+        std::size_t digits = 0;
+        std::uint32_t value = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+            value = value * 10 + static_cast<std::uint32_t>(text[digits] - '0');
+            if (++digits > 3) return std::nullopt;
+        }
+        if (digits == 0 || value > 255) return std::nullopt;
+        text.remove_prefix(digits);
+        address = address << 8 | value;
+    }
+    if (!text.empty()) return std::nullopt;
+    return address;
+}
+
+std::string Address_Text(std::uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFFu) + "." +
+           std::to_string((address >> 8) & 0xFFu) + "." + std::to_string(address & 0xFFu);
+}
+
+std::string Hex_Address(std::uint32_t address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%05X", address);
+    return text;
+}
+
+}  // namespace lantrov::device

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lantrov::device {
+
+// A device address as the job holds it: four fields joined by ".", each one
+// to three decimal digits from 0 to 255. Leading zeros are decimal, never
+// octal: "192.168.002.205" is 192.168.2.205. No host name is looked up.
+// Gives the address in host byte order, or nothing for any other text.
+std::optional<std::uint32_t> Parse_Device_Address(std::string_view text);
+
+// "192.168.2.205"
+std::string Address_Text(std::uint32_t address);
+
+// A memory address as messages and writes.txt show it: "0x07A00".
+std::string Hex_Address(std::uint32_t address);
+
+}  // namespace lantrov::device

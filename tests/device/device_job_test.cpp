@@ -1,0 +1,117 @@
+#include "device/device_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace lantrov::device {
+namespace {
+
+class Device_Job : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("lantrov-device-job-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string File(const std::string& name, std::size_t size)
+    {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << std::string(size, '\x5A');
+        return path;
+    }
+
+    static Update_Job Job_With(std::string path, std::uint32_t start)
+    {
+        Update_Job job;
+        job.device_address = "192.168.002.205";
+        job.operations.push_back({});
+        job.operations.back().file_path = std::move(path);
+        job.operations.back().start_address = start;
+        return job;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(Device_Job, AcceptsFilesThatFitTheirRegionsAndRefusesTheRest)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t start;
+        std::size_t size;
+        std::string refusal;  // empty: accepted; "@" stands for the quoted path
+    };
+    const Case cases[] = {
+        {"firmware up to the last byte below 0x80000", 0x08000, 0x78000, ""},
+        {"firmware one byte too long", 0x08000, 0x78001,
+         "Operation 1 (firmware at 0x08000): the file @ has 491521 bytes; from 0x08000 it would end at 0x80000, "
+         "but the firmware must end below 0x80000"},
+        {"bank 1 of 2048 bytes", 0x07000, 2048, ""},
+        {"bank 1 short", 0x07000, 2047,
+         "Operation 1 (bank 1 at 0x07000): the file @ has 2047 bytes, but bank 1 is exactly 2048 bytes"},
+        {"bank 1 long", 0x07000, 2049,
+         "Operation 1 (bank 1 at 0x07000): the file @ has 2049 bytes, but bank 1 is exactly 2048 bytes"},
+        {"bank 2 of the most bytes", 0x80000, 131072, ""},
+        {"bank 2 one byte more", 0x80000, 131073,
+         "Operation 1 (bank 2 at 0x80000): the file @ has 131073 bytes, but bank 2 holds at most 131072 bytes"},
+        {"an empty file", 0x80000, 0, "Operation 1 (bank 2 at 0x80000): the file @ is empty"},
+        {"an unknown start", 0x09000, 16,
+         "Operation 1 (write at 0x09000): no region of the device starts at 0x09000 "
+         "(firmware 0x08000, bank 1 0x07000, bank 2 0x80000)"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = File("file.bin", c.size);
+        std::vector<std::vector<std::uint8_t>> files;
+        const auto refusal = Check_Job(Job_With(path, c.start), files);
+        if (c.refusal.empty()) {
+            EXPECT_FALSE(refusal) << c.name << ": " << refusal->message;
+            ASSERT_EQ(files.size(), 1u) << c.name;
+            EXPECT_EQ(files[0], std::vector<std::uint8_t>(c.size, 0x5A)) << c.name;
+            continue;
+        }
+        std::string expected = c.refusal;
+        if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, "\"" + path + "\"");
+        ASSERT_TRUE(refusal) << c.name;
+        EXPECT_EQ(refusal->operation, 0u) << c.name;
+        EXPECT_EQ(refusal->message, expected) << c.name;
+    }
+}
+
+TEST_F(Device_Job, RefusesAMissingFileOrAnAddressThatIsNotFourDecimalFields)
+{
+    Update_Job job = Job_With(File("bank1.bin", 2048), 0x07000);
+    job.operations.push_back({});
+    job.operations.back().file_path = (folder_ / "bank2.bin").string();
+    job.operations.back().start_address = 0x80000;
+    std::vector<std::vector<std::uint8_t>> files;
+
+    auto refusal = Check_Job(job, files);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->operation, 1u);
+    EXPECT_EQ(refusal->message.rfind("Operation 2 (bank 2 at 0x80000): Cannot read \"" + job.operations[1].file_path, 0),
+              0u)
+        << refusal->message;
+
+    job.operations[1].file_path = folder_.string();
+    refusal = Check_Job(job, files);
+    ASSERT_TRUE(refusal) << "a folder is not a file";
+    EXPECT_EQ(refusal->operation, 1u);
+
+    job.operations.pop_back();
+    job.device_address = "192.168.2.256";
+    refusal = Check_Job(job, files);
+    ASSERT_TRUE(refusal);
+    EXPECT_FALSE(refusal->operation);
+    EXPECT_EQ(refusal->message,
+              "The device address \"192.168.2.256\" is not four decimal numbers from 0 to 255 joined by dots");
+}
+
+}  // namespace
+}  // namespace lantrov::device
