@@ -41,6 +41,11 @@ std::optional<std::array<std::string, 4>> Split_Device_IP(std::string_view text)
     return octets;
 }
 
+std::string Join_Device_IP(const std::array<std::string, 4>& octets)
+{
+    return octets[0] + "." + octets[1] + "." + octets[2] + "." + octets[3];
+}
+
 std::optional<std::array<std::uint8_t, 4>> Parse_IPv4(std::string_view text)
 {
     std::array<std::uint8_t, 4> address{};

@@ -15,6 +15,9 @@ namespace lantrov::update {
 // part is not an integer from 0 to 255.
 std::optional<std::array<std::string, 4>> Split_Device_IP(std::string_view text);
 
+// The four fields joined by dots, each as typed.
+std::string Join_Device_IP(const std::array<std::string, 4>& octets);
+
 // The address a text names, for sending: exactly four fields separated by
 // dots, each of decimal digits (blanks around are allowed) with a value up
 // to 255; leading zeros never make a field octal ("010" is 10). No name is
