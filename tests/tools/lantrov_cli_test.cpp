@@ -1,39 +1,19 @@
 #include "support/temp_dir.h"
+#include "tools/cli_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <sys/wait.h>
 
 namespace lantrov {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Cli_Run {
-    int status;
-    std::string output;  // standard output and error together
-};
-
-Cli_Run Cli(const std::string& arguments)
-{
-    const std::string command = std::string(LANTROV_CLI) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, "popen failed"};
-    Cli_Run run{0, {}};
-    char chunk[4096];
-    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) run.output.append(chunk, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
+using test::Cli;
+using test::Cli_Run;
+using test::Quoted;
 
 const char* const Client_File =
     "<OPC_UA_Client><OPC_UA_Server_List><OPC_UA_Server Enable=\"1\" ServerAddress=\"opc.tcp://plc:4840\" "
