@@ -63,6 +63,8 @@ TFBoot::TFBoot(app::TWorkspace& workspace, const lang::String_Table& strings, Up
     code_font.setPointSize(24);
     P_Title->L_SW_Code->setFont(code_font);
     P_Title->L_SW_Code->adjustSize();
+    // The larger code needs the description a little lower.
+    P_Title->L_SW_Desc->move(P_Title->L_SW_Desc->x(), 47);
     // The fields and lists keep the system's white behind their text.
     const QPalette fields = QApplication::palette();
 
@@ -76,9 +78,10 @@ TFBoot::TFBoot(app::TWorkspace& workspace, const lang::String_Table& strings, Up
         E_IP[k]->setText("0");
         if (k > 0) {
             E_IP[k - 1]->Set_Next(E_IP[k]);
-            QLabel* dot = ui::Make_Label(P_IP_Address, Left + k * Octet_Step - 8, 24);
+            QLabel* dot = ui::Make_Label(P_IP_Address, 0, 0);
             dot->setText(".");
-            dot->setFixedWidth(4);
+            dot->setGeometry(Left + k * Octet_Step - 8, 22, 4, Field_Height - 3);
+            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         }
     }
     L_IP_Address->setBuddy(E_IP[0]);
