@@ -25,9 +25,10 @@ using test::Quoted;
 // Bytes each variable type takes in the data array, by type code.
 constexpr int Type_Size[] = {1, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 20, 8, 16, 20};
 
-// A project folder with one server at `url` and no variables yet; the file
-// is laid out as no save would write it, so any write shows.
-std::string Make_Project(const test::Temp_Dir& dir, const std::string& url)
+// A project folder with one server at `url` and the given read list; the
+// file is laid out as no save would write it, so any write shows.
+std::string Make_Project(const test::Temp_Dir& dir, const std::string& url,
+                         const std::string& read_list = "<OPC_UA_Read_Var/>")
 {
     const std::string project = dir / "Line1";
     fs::create_directories(project + "/bin");
@@ -38,7 +39,7 @@ std::string Make_Project(const test::Temp_Dir& dir, const std::string& url)
                       "<OPC_UA_Client>\n <OPC_UA_Server_List>\n  <OPC_UA_Server Enable=\"1\" ServerAddress=\"" + url +
                           "\" Authorization=\"Anonymous\" UserName=\"\" Password=\"\" Certificate=\"\" PrivateKey=\"\" "
                           "SecurityType=\"None\" SecurityPolicy=\"None\" Mnemonic=\"\">\n"
-                          "   <OPC_UA_Variables><OPC_UA_Read_Var/><OPC_UA_Write_Var/></OPC_UA_Variables>\n"
+                          "   <OPC_UA_Variables>" + read_list + "<OPC_UA_Write_Var/></OPC_UA_Variables>\n"
                           "  </OPC_UA_Server>\n </OPC_UA_Server_List>\n</OPC_UA_Client>\n");
     return project;
 }
@@ -194,15 +195,17 @@ TEST_F(Lantrov_Cli_Import, FailuresLeaveTheFileAsItWas)
         std::string url;
         std::string arguments;
         std::string message;
+        std::string read_list = "<OPC_UA_Read_Var/>";
     } cases[] = {
         {"dead server", dead, "1 --read", "the browse of " + dead + " found nothing or failed"},
         {"no such server", Url(), "2 --read", "has no server 2 (it lists 1)"},
         {"time the checks refuse", Url(), "1 --read --time 0", "Read Variable 1!! Time must be major to 0"},
         {"more than the data array holds", Url(), "1 --write", "Position must be between 0 and 1499"},
+        {"file read in part", Url(), "1 --read", "DisplayName", "<OPC_UA_Read_Var><Variable/></OPC_UA_Read_Var>"},
     };
     for (const auto& c : cases) {
         test::Temp_Dir dir;
-        const std::string project = Make_Project(dir, c.url);
+        const std::string project = Make_Project(dir, c.url, c.read_list);
         const std::string before = test::Read_Bytes(project + "/OPC_UA_Client.xml");
         const Cli_Run run = Cli("import " + Quoted(project) + " " + c.arguments);
         EXPECT_EQ(run.status, 1) << c.name << ": " << run.output;
