@@ -3,6 +3,7 @@
 #include "device/device_address.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -46,6 +47,25 @@ std::string Device_Link::Describe(std::uint16_t port, const Request& request) co
     return text + " (device " + Address_Text(address_) + " port " + std::to_string(port) + ")";
 }
 
+void Device_Link::Measure_Round_Trip(Clock::duration sample)
+{
+    if (round_trip_ == Clock::duration::zero()) {
+        round_trip_ = sample;
+        round_trip_variation_ = sample / 2;
+        return;
+    }
+    const auto difference = sample > round_trip_ ? sample - round_trip_ : round_trip_ - sample;
+    round_trip_variation_ = (3 * round_trip_variation_ + difference) / 4;
+    round_trip_ = (7 * round_trip_ + sample) / 8;
+}
+
+Clock::duration Device_Link::Timeout() const
+{
+    if (round_trip_ == Clock::duration::zero()) return settings_.first_timeout;
+    return std::clamp<Clock::duration>(round_trip_ + 4 * round_trip_variation_, settings_.min_timeout,
+                                       settings_.max_timeout);
+}
+
 Datagram Device_Link::Exchange_One(std::uint16_t port, const Request& request)
 {
     Datagram answer;
@@ -59,10 +79,13 @@ void Device_Link::Exchange(std::uint16_t port, std::span<const Request> requests
     struct Pending {
         std::size_t index;
         std::vector<std::uint8_t> bytes;
-        Clock::time_point deadline;
+        Clock::time_point sent;  // the last send
         Clock::duration timeout;
         int tries;
+        std::uint64_t send_order;  // of the last send, counted across this exchange
+        int overtaken = 0;         // answers since then to requests sent later
     };
+    std::uint64_t sends = 0;
     std::map<std::uint32_t, Pending> pending;  // by sequence number
 
     sockaddr_in to{};
@@ -70,8 +93,11 @@ void Device_Link::Exchange(std::uint16_t port, std::span<const Request> requests
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(address_);
     // A send the kernel cannot take now counts as a lost datagram: the retry comes.
-    auto send = [&](const std::vector<std::uint8_t>& bytes) {
-        ::sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    auto send = [&](Pending& p) {
+        ::sendto(socket_, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        p.sent = Clock::now();
+        p.send_order = ++sends;
+        p.overtaken = 0;
     };
 
     std::size_t next = 0;
@@ -90,8 +116,8 @@ void Device_Link::Exchange(std::uint16_t port, std::span<const Request> requests
             d.address = r.address;
             d.argument = r.argument;
             d.data = r.data;
-            Pending p{next, Encode(d), Clock::now() + settings_.first_timeout, settings_.first_timeout, 1};
-            send(p.bytes);
+            Pending p{next, Encode(d), {}, Timeout(), 1, 0};
+            send(p);
             pending.emplace(d.sequence, std::move(p));
             ++next;
         }
@@ -99,7 +125,7 @@ void Device_Link::Exchange(std::uint16_t port, std::span<const Request> requests
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(Cancel_Poll);
         const auto now = Clock::now();
         for (const auto& [sequence, p] : pending) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(p.deadline - now);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(p.sent + p.timeout - now);
             wait = std::max(std::chrono::milliseconds(0), std::min(wait, left));
         }
         pollfd readable{socket_, POLLIN, 0};
@@ -123,22 +149,26 @@ void Device_Link::Exchange(std::uint16_t port, std::span<const Request> requests
                                  "the device refused the " + Describe(port, request) + ": " +
                                      std::string(Status_Text(answer->status)));
             const std::size_t index = found->second.index;
+            const std::uint64_t order = found->second.send_order;
+            // Only an answer to a request sent once tells the round trip for sure.
+            if (found->second.tries == 1) Measure_Round_Trip(Clock::now() - found->second.sent);
             pending.erase(found);
+            for (auto& [other_sequence, p] : pending)
+                if (p.send_order < order && ++p.overtaken >= settings_.overtaken_resend) send(p);
             ++answered;
             if (on_answer) on_answer(index, *answer);
         }
 
         const auto later = Clock::now();
         for (auto& [sequence, p] : pending) {
-            if (p.deadline > later) continue;
+            if (p.sent + p.timeout > later) continue;
             if (p.tries >= settings_.tries)
                 throw Link_Error(Link_Error::Kind::No_Answer, Status::Ok,
                                  "no answer to the " + Describe(port, requests[p.index]) + " after " +
                                      std::to_string(p.tries) + " tries");
-            send(p.bytes);
+            send(p);
             ++p.tries;
             p.timeout = std::min<Clock::duration>(p.timeout * 2, settings_.max_timeout);
-            p.deadline = later + p.timeout;
         }
     }
 }

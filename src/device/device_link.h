@@ -13,14 +13,21 @@
 
 namespace lantrov::device {
 
-// How the client paces its requests. The defaults give up on a silent device
-// after about 5 s per request (25 ms doubling to 400 ms, 16 tries) and keep
-// at most 64 requests unanswered, well under the device's 512 remembered answers.
+// How the client paces its requests. The first timeout is `first_timeout`;
+// later ones follow the measured round trip (smoothed, plus four times its
+// variation, never below `min_timeout`), double on each retry up to
+// `max_timeout`, and a request is given up after `tries` sends: about 5 s for
+// a silent device. At most `window` requests are unanswered at once, well
+// under the device's 512 remembered answers.
 struct Link_Settings {
     std::chrono::milliseconds first_timeout{25};
+    std::chrono::milliseconds min_timeout{10};
     std::chrono::milliseconds max_timeout{400};
     int tries = 16;
     std::size_t window = 64;
+    // A request still unanswered when this many sent after it are answered is
+    // taken as lost and sent again at once, without waiting for its timeout.
+    int overtaken_resend = 3;
 };
 
 struct Request {
@@ -66,6 +73,8 @@ public:
 
 private:
     std::string Describe(std::uint16_t port, const Request& request) const;
+    void Measure_Round_Trip(std::chrono::steady_clock::duration sample);
+    std::chrono::steady_clock::duration Timeout() const;
 
     int socket_ = -1;
     std::uint32_t address_;
@@ -73,6 +82,9 @@ private:
     std::uint32_t next_sequence_ = 1;
     Link_Settings settings_;
     const std::atomic<bool>* cancel_;
+    // Smoothed round trip and its variation; zero until the first answer.
+    std::chrono::steady_clock::duration round_trip_{};
+    std::chrono::steady_clock::duration round_trip_variation_{};
 };
 
 }  // namespace lantrov::device

@@ -2,7 +2,6 @@
 // benchmarks and demonstrations. Serves the update protocol of
 // docs/device_protocol.md over an unreliable link it makes itself.
 
-#include "common/atomic_file.h"
 #include "common/error.h"
 #include "device/device_address.h"
 #include "device/device_model.h"
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <netinet/in.h>
 #include <optional>
@@ -213,13 +213,25 @@ int Bind(std::uint32_t address, std::uint16_t port)
     return s;
 }
 
+// Each file is written beside its place and renamed over it, so a reader
+// never sees half a dump. Not flushed to disk: a simulator's memory need not
+// outlive a crash, and a flush would stall every go-to-application answer.
+void Replace_File(const std::string& path, std::string_view content)
+{
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!out.flush()) throw lantrov::Error("cannot write \"" + temporary + "\"");
+    }
+    std::filesystem::rename(temporary, path);
+}
+
 void Dump(const std::string& folder, const Device_Model& device)
 {
-    const std::string writes = device.Writes_Text();
     const auto& memory = device.Memory();
-    lantrov::Write_Files_Atomically(
-        {{folder + "/memory.bin", std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size())},
-         {folder + "/writes.txt", writes}});
+    Replace_File(folder + "/memory.bin", std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size()));
+    Replace_File(folder + "/writes.txt", device.Writes_Text());
 }
 
 int Run(const Options& o)
