@@ -18,6 +18,9 @@ constexpr std::uint32_t Enumeration = 29;
 constexpr std::int32_t Int32_Code = 5;
 constexpr std::int32_t No_Built_In = -1;
 
+// Of each reference only its node class and display name are used (its node id always comes).
+constexpr std::uint32_t Needed_Fields = 0x04 | 0x10;
+
 // The variable type code of a namespace-0 data type that ends the climb, or nothing to climb further.
 std::optional<std::int32_t> Terminal_Code(const TNode_Id& type)
 {
@@ -107,23 +110,25 @@ private:
             Send_Browse_Next();
             return true;
         }
+        // Nodes waiting for a continuation point go first, as many as there
+        // are points left; the server hands out points in operation order.
+        // Fresh nodes fill the batch: any of them it has no point for it refuses.
         const std::size_t per_browse = limits_.max_nodes_per_browse;
-        if (!waiting_for_point_.empty() && (!strict_ || Quiet())) {
+        const bool may_browse = !strict_ || Quiet();
+        std::size_t waiting = 0;
+        if (may_browse && !waiting_for_point_.empty()) {
             const std::size_t limit = point_limit_.value_or(per_browse);
             const std::size_t free = limit > Points_Held() ? limit - Points_Held() : 0;
-            if (free > 0) {
-                Send_Browse(waiting_for_point_, std::min(free, per_browse), true);
-                return true;
-            }
+            waiting = std::min({free, waiting_for_point_.size(), per_browse});
         }
-        const bool more_coming = !chains_.empty() || !waiting_for_point_.empty() || In_Flight(TKind::Browse) ||
-                                 In_Flight(TKind::Browse_Next);
-        if (!fresh_.empty() && (fresh_.size() >= per_browse || !more_coming) && (!strict_ || Quiet())) {
-            Send_Browse(fresh_, per_browse, false);
+        const std::size_t fresh = may_browse ? std::min(fresh_.size(), per_browse - waiting) : 0;
+        const bool more_coming = !chains_.empty() || In_Flight(TKind::Browse) || In_Flight(TKind::Browse_Next);
+        if (waiting + fresh > 0 && (waiting + fresh == per_browse || !more_coming)) {
+            Send_Browse(waiting, fresh);
             return true;
         }
         const std::size_t unread = found_.size() - read_next_;
-        const bool browse_done = fresh_.empty() && !more_coming;
+        const bool browse_done = fresh_.empty() && waiting_for_point_.empty() && !more_coming;
         if (unread > 0 && (unread >= Variables_Per_Read() || browse_done)) {
             Send_Read(std::min(unread, Variables_Per_Read()));
             return true;
@@ -141,18 +146,25 @@ private:
         in_flight_.emplace(ticket, std::move(sent));
     }
 
-    // Browses up to `count` nodes of `queue`; `reserve` counts each as a continuation point held.
-    void Send_Browse(std::deque<TNode_Id>& queue, std::size_t count, bool reserve)
+    // Browses the first `waiting` nodes waiting for a continuation point, each
+    // counted as a point held, then the next `fresh` nodes found.
+    void Send_Browse(std::size_t waiting, std::size_t fresh)
     {
         TSent sent;
         sent.request.kind = TKind::Browse;
-        while (!queue.empty() && sent.owners.size() < count) {
-            sent.request.nodes.push_back({queue.front()});
-            sent.owners.push_back(queue.front());
-            queue.pop_front();
-        }
-        if (reserve) sent.points_reserved = sent.owners.size();
-        points_in_flight_ += sent.points_reserved;
+        const auto take = [&](std::deque<TNode_Id>& queue, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                TBrowse_Description description{queue.front()};
+                description.result_mask = Needed_Fields;
+                sent.request.nodes.push_back(std::move(description));
+                sent.owners.push_back(queue.front());
+                queue.pop_front();
+            }
+        };
+        take(waiting_for_point_, waiting);
+        take(fresh_, fresh);
+        sent.points_reserved = waiting;
+        points_in_flight_ += waiting;
         Send(std::move(sent));
     }
 

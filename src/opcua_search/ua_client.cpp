@@ -118,26 +118,45 @@ std::vector<TBrowse_Result> TUa_Client::Browse(const std::vector<TBrowse_Descrip
                                                std::uint32_t max_references_per_node)
 {
     if (nodes.empty()) return {};
-    const TBytes request = Encode_Browse_Request(Next_Header(), max_references_per_node, nodes);
-    ++counts_.browse;
-    return Decode_Browse_Response(Call(request), nodes.size());
+    Send_Browse(nodes, max_references_per_node);
+    return Decode_Browse_Response(Answer(), nodes.size());
 }
 
 std::vector<TBrowse_Result> TUa_Client::Browse_Next(const std::vector<std::string>& continuation_points,
                                                     bool release_continuation_points)
 {
     if (continuation_points.empty()) return {};
-    const TBytes request = Encode_Browse_Next_Request(Next_Header(), release_continuation_points, continuation_points);
-    ++counts_.browse_next;
-    return Decode_Browse_Next_Response(Call(request), continuation_points.size());
+    Send_Browse_Next(continuation_points, release_continuation_points);
+    return Decode_Browse_Next_Response(Answer(), continuation_points.size());
 }
 
 std::vector<TData_Value> TUa_Client::Read(const std::vector<TRead_Value_Id>& nodes)
 {
     if (nodes.empty()) return {};
-    const TBytes request = Encode_Read_Request(Next_Header(), 0, TTimestamps::Neither, nodes);
+    Send_Read(nodes);
+    return Decode_Read_Response(Answer(), nodes.size());
+}
+
+std::uint32_t TUa_Client::Send_Browse(const std::vector<TBrowse_Description>& nodes, std::uint32_t max_references_per_node)
+{
+    const std::uint32_t id = Send(Encode_Browse_Request(Next_Header(), max_references_per_node, nodes));
+    ++counts_.browse;
+    return id;
+}
+
+std::uint32_t TUa_Client::Send_Browse_Next(const std::vector<std::string>& continuation_points,
+                                           bool release_continuation_points)
+{
+    const std::uint32_t id = Send(Encode_Browse_Next_Request(Next_Header(), release_continuation_points, continuation_points));
+    ++counts_.browse_next;
+    return id;
+}
+
+std::uint32_t TUa_Client::Send_Read(const std::vector<TRead_Value_Id>& nodes)
+{
+    const std::uint32_t id = Send(Encode_Read_Request(Next_Header(), 0, TTimestamps::Neither, nodes));
     ++counts_.read;
-    return Decode_Read_Response(Call(request), nodes.size());
+    return id;
 }
 
 void TUa_Client::Close() noexcept
@@ -173,6 +192,21 @@ TBytes TUa_Client::Call(const TBytes& request)
 {
     ++counts_.total;
     return channel_.Request(request);
+}
+
+std::uint32_t TUa_Client::Send(const TBytes& request)
+{
+    const std::uint32_t id = channel_.Send_Request(request);
+    ++counts_.total;
+    return id;
+}
+
+// The response to the one request sent with Send.
+TBytes TUa_Client::Answer()
+{
+    TSecure_Channel::TResponse response = channel_.Receive_Any();
+    response.Check();
+    return std::move(response.body);
 }
 
 }  // namespace lantrov::opcua_search

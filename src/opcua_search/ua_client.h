@@ -65,6 +65,15 @@ public:
                                             bool release_continuation_points = false);
     std::vector<TData_Value> Read(const std::vector<TRead_Value_Id>& nodes);
 
+    // The same three without waiting, for several requests in flight: each
+    // sends a non-empty request and returns its request id; Receive_Any
+    // gives the next response to come, for its sender to decode.
+    std::uint32_t Send_Browse(const std::vector<TBrowse_Description>& nodes, std::uint32_t max_references_per_node = 0);
+    std::uint32_t Send_Browse_Next(const std::vector<std::string>& continuation_points,
+                                   bool release_continuation_points = false);
+    std::uint32_t Send_Read(const std::vector<TRead_Value_Id>& nodes);
+    TSecure_Channel::TResponse Receive_Any() { return channel_.Receive_Any(); }
+
     // Asked while waiting for the server; see TSecure_Channel::Set_Cancel.
     void Set_Cancel(std::function<bool()> cancelled) { channel_.Set_Cancel(std::move(cancelled)); }
 
@@ -83,6 +92,8 @@ private:
     void Close_Session() noexcept;
     TRequest_Header Next_Header();
     TBytes Call(const TBytes& request);
+    std::uint32_t Send(const TBytes& request);
+    TBytes Answer();
 
     TClient_Options options_;
     TSecure_Channel channel_;

@@ -1,12 +1,14 @@
 #include "opcua_search/ua_discover.h"
 
 #include <exception>
+#include <unordered_map>
 
 namespace lantrov::opcua_search {
 
 namespace {
 
-// The browse's services, each a request of the client's session.
+// The browse's services, each a request of the client's session, up to
+// Requests_In_Flight of them on the channel at once.
 class Session_Services : public TBrowse_Services {
 public:
     explicit Session_Services(TUa_Client& client) : client_(client) {}
@@ -21,8 +23,60 @@ public:
     }
     std::vector<TData_Value> Read(const std::vector<TRead_Value_Id>& nodes) override { return client_.Read(nodes); }
 
+    std::size_t Max_In_Flight() const override { return Requests_In_Flight; }
+
+    std::uint64_t Send(TBrowse_Request request) override
+    {
+        std::uint32_t id = 0;
+        std::size_t operations = 0;
+        switch (request.kind) {
+        case TBrowse_Request::TKind::Browse:
+            id = client_.Send_Browse(request.nodes);
+            operations = request.nodes.size();
+            break;
+        case TBrowse_Request::TKind::Browse_Next:
+            id = client_.Send_Browse_Next(request.continuation_points);
+            operations = request.continuation_points.size();
+            break;
+        case TBrowse_Request::TKind::Read:
+            id = client_.Send_Read(request.items);
+            operations = request.items.size();
+            break;
+        }
+        sent_[id] = {request.kind, operations};
+        return id;
+    }
+
+    TBrowse_Answer Receive() override
+    {
+        const TSecure_Channel::TResponse response = client_.Receive_Any();
+        const auto sent = sent_.find(response.request_id);
+        if (sent == sent_.end()) throw TUa_Error(status::BadUnknownResponse, "A response came to no request of the browse");
+        const auto [kind, operations] = sent->second;
+        sent_.erase(sent);
+        TBrowse_Answer answer;
+        answer.ticket = response.request_id;
+        try {
+            response.Check();
+            switch (kind) {
+            case TBrowse_Request::TKind::Browse: answer.results = Decode_Browse_Response(response.body, operations); break;
+            case TBrowse_Request::TKind::Browse_Next:
+                answer.results = Decode_Browse_Next_Response(response.body, operations);
+                break;
+            case TBrowse_Request::TKind::Read: answer.values = Decode_Read_Response(response.body, operations); break;
+            }
+        } catch (const TUa_Error& error) {
+            if (!Is_Busy(error.Status())) throw;
+            answer.service_result = error.Status();
+        }
+        return answer;
+    }
+
 private:
+    static constexpr std::size_t Requests_In_Flight = 4;
+
     TUa_Client& client_;
+    std::unordered_map<std::uint32_t, std::pair<TBrowse_Request::TKind, std::size_t>> sent_;
 };
 
 std::string Text(const char* text)

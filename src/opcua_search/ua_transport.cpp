@@ -158,6 +158,7 @@ void TSecure_Channel::Open(std::string_view endpoint_url)
     next_sequence_ = 1;
     next_request_id_ = 1;
     have_server_sequence_ = false;
+    pending_.clear();
     Connect(parsed);
     Hello(endpoint_url);
     Open_Channel(TToken_Request::Issue);
@@ -246,11 +247,14 @@ void TSecure_Channel::Open_Channel(TToken_Request request_type)
         security.String(Policy_None);
         security.Null_String();  // no sender certificate
         security.Null_String();  // no receiver thumbprint
-        const std::uint32_t request_id = next_request_id_++;
+        const std::uint32_t request_id = Next_Request_Id();
         TUa_Writer scratch;
         Send_Chunk("OPN", 'F', security.Bytes(), request_id, body, scratch);
+        pending_[request_id].deadline = deadline_;
 
-        const TOpen_Secure_Channel_Response response = Decode_Open_Secure_Channel_Response(Receive_Response("OPN", request_id));
+        const TResponse opened = Receive_Message("OPN");
+        opened.Check();
+        const TOpen_Secure_Channel_Response response = Decode_Open_Secure_Channel_Response(opened.body);
         if (request_type == TToken_Request::Renew && response.token.channel_id != token_.channel_id) {
             Break(status::BadSecureChannelIdInvalid, "The server renewed the channel under another id");
         }
@@ -267,10 +271,20 @@ void TSecure_Channel::Open_Channel(TToken_Request request_type)
 
 TBytes TSecure_Channel::Request(std::span<const std::uint8_t> body)
 {
+    if (!pending_.empty()) throw TUa_Error(status::BadInternalError, "A request waits for its response already");
+    Send_Request(body);
+    TResponse response = Receive_Any();
+    response.Check();
+    return std::move(response.body);
+}
+
+std::uint32_t TSecure_Channel::Send_Request(std::span<const std::uint8_t> body)
+{
     if (!Is_Open()) throw TUa_Error(status::BadSecureChannelClosed, "The connection to the server is closed");
 
+    // A renewal waits for a moment with no response outstanding: a quarter of the lifetime is left.
     const auto age = TClock::now() - token_received_;
-    if (age >= std::chrono::milliseconds(token_.revised_lifetime_ms) * 3 / 4) {
+    if (pending_.empty() && age >= std::chrono::milliseconds(token_.revised_lifetime_ms) * 3 / 4) {
         Open_Channel(TToken_Request::Renew);
         ++renewals_;
     }
@@ -291,15 +305,34 @@ TBytes TSecure_Channel::Request(std::span<const std::uint8_t> body)
     deadline_ = TClock::now() + limits_.request_timeout;
     std::uint8_t token_id[4];
     Put_UInt32(token_id, token_.token_id);
-    const std::uint32_t request_id = next_request_id_++;
-    if (next_request_id_ == 0) next_request_id_ = 1;
+    const std::uint32_t request_id = Next_Request_Id();
     TUa_Writer scratch;
     for (std::size_t i = 0; i < chunks; ++i) {
         const std::size_t from = i * per_chunk;
         const auto part = body.subspan(from, std::min(per_chunk, body.size() - from));
         Send_Chunk("MSG", i + 1 == chunks ? 'F' : 'C', token_id, request_id, part, scratch);
     }
-    return Receive_Response("MSG", request_id);
+    pending_[request_id].deadline = deadline_;
+    return request_id;
+}
+
+TSecure_Channel::TResponse TSecure_Channel::Receive_Any()
+{
+    if (pending_.empty()) throw TUa_Error(status::BadInternalError, "No request waits for a response");
+    return Receive_Message("MSG");
+}
+
+std::uint32_t TSecure_Channel::Next_Request_Id()
+{
+    const std::uint32_t id = next_request_id_++;
+    if (next_request_id_ == 0) next_request_id_ = 1;
+    return id;
+}
+
+void TSecure_Channel::TResponse::Check() const
+{
+    if (aborted == status::Good) return;
+    throw TUa_Error(aborted, "The server aborted its response: " + Status_Text(aborted) + (reason.empty() ? "" : " " + reason));
 }
 
 void TSecure_Channel::Close() noexcept
@@ -307,11 +340,12 @@ void TSecure_Channel::Close() noexcept
     if (fd_ >= 0 && !broken_ && token_.channel_id != 0) {
         try {
             deadline_ = TClock::now() + std::min<std::chrono::milliseconds>(limits_.request_timeout, std::chrono::seconds(2));
-            const TBytes body = Encode_Close_Secure_Channel_Request({{}, next_request_id_, 0});
+            const std::uint32_t request_id = Next_Request_Id();
+            const TBytes body = Encode_Close_Secure_Channel_Request({{}, request_id, 0});
             std::uint8_t token_id[4];
             Put_UInt32(token_id, token_.token_id);
             TUa_Writer scratch;
-            Send_Chunk("CLO", 'F', token_id, next_request_id_++, body, scratch);
+            Send_Chunk("CLO", 'F', token_id, request_id, body, scratch);
         } catch (...) {
             // The connection goes anyway.
         }
@@ -337,15 +371,13 @@ void TSecure_Channel::Send_Chunk(const char* type, char chunk_type, std::span<co
     Write_All(scratch.Bytes());
 }
 
-TBytes TSecure_Channel::Receive_Response(const char* type, std::uint32_t request_id)
+TSecure_Channel::TResponse TSecure_Channel::Receive_Message(const char* type)
 {
-    TBytes message;
-    for (std::uint32_t chunks = 1;; ++chunks) {
-        // Empty chunks never grow the message: their number is bounded on its own.
-        if (chunks > limits_.max_chunk_count) {
-            Break(status::BadResponseTooLarge, "The server's response has more than " +
-                                                   std::to_string(limits_.max_chunk_count) + " chunks");
-        }
+    for (;;) {
+        // The limit of the request waiting longest holds, however the chunks trickle in.
+        deadline_ = std::min_element(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) {
+                        return a.second.deadline < b.second.deadline;
+                    })->second.deadline;
         TChunk chunk = Receive_Chunk();
         if (chunk.type != type) Break(status::BadTcpMessageTypeInvalid, "The server sent " + chunk.type + " instead of " + type);
         std::size_t header_size = 0;
@@ -381,32 +413,46 @@ TBytes TSecure_Channel::Receive_Response(const char* type, std::uint32_t request
         }
         last_server_sequence_ = sequence;
         have_server_sequence_ = true;
-        if (chunk_request != request_id) {
-            Break(status::BadUnknownResponse, "The server answered request " + std::to_string(chunk_request) + " while "
-                                                  + std::to_string(request_id) + " was pending");
+        const auto waiting = pending_.find(chunk_request);
+        if (waiting == pending_.end()) {
+            Break(status::BadUnknownResponse, "The server answered request " + std::to_string(chunk_request) +
+                                                  ", which is not waiting for a response");
+        }
+        TPending& pending = waiting->second;
+        // Empty chunks never grow the message: their number is bounded on its own.
+        if (++pending.chunks > limits_.max_chunk_count) {
+            Break(status::BadResponseTooLarge, "The server's response has more than " +
+                                                   std::to_string(limits_.max_chunk_count) + " chunks");
         }
 
         const std::span<const std::uint8_t> part = std::span<const std::uint8_t>(chunk.body).subspan(header_size);
         if (chunk.chunk_type == 'A') {
+            TResponse response;
+            response.request_id = chunk_request;
+            response.aborted = status::BadUnexpectedError;
             TUa_Reader r(part);
-            std::uint32_t code = status::BadUnexpectedError;
-            std::string reason;
             try {
-                code = r.Status_Code();
-                reason = r.String();
+                response.aborted = r.Status_Code();
+                response.reason = r.String();
             } catch (const TDecode_Error&) {
                 // An abort without a readable reason is still an abort.
             }
-            throw TUa_Error(code, "The server aborted its response: " + Status_Text(code) + (reason.empty() ? "" : " " + reason));
+            pending_.erase(waiting);
+            return response;
         }
         if (chunk.chunk_type != 'C' && chunk.chunk_type != 'F') {
             Break(status::BadTcpMessageTypeInvalid, std::string("The server sent a chunk of type ") + chunk.chunk_type);
         }
+        TBytes& message = pending.message;
         if (part.size() > limits_.max_message_size - std::min<std::size_t>(message.size(), limits_.max_message_size)) {
             Break(status::BadResponseTooLarge, "The server's response exceeds " + std::to_string(limits_.max_message_size) + " bytes");
         }
         message.insert(message.end(), part.begin(), part.end());
-        if (chunk.chunk_type == 'F') return message;
+        if (chunk.chunk_type == 'F') {
+            TResponse response{chunk_request, std::move(message)};
+            pending_.erase(waiting);
+            return response;
+        }
     }
 }
 
@@ -499,6 +545,7 @@ void TSecure_Channel::Disconnect() noexcept
         ::close(fd_);
         fd_ = -1;
     }
+    pending_.clear();
 }
 
 }  // namespace lantrov::opcua_search

@@ -2,7 +2,9 @@
 
 // opc.tcp: one TCP connection, the Hello/Acknowledge handshake, message
 // chunks in both directions, and a secure channel with security policy
-// None on top. Blocking, one request at a time, every wait bounded.
+// None on top. Blocking, every wait bounded; several requests may wait for
+// their responses at once, and those may come in any order. Every chunk
+// goes out through Send_Chunk and comes in through Receive_Chunk.
 
 #include "opcua_search/ua_binary.h"
 #include "opcua_search/ua_services.h"
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,11 +58,29 @@ public:
     void Open(std::string_view endpoint_url);
 
     // Sends one request (a message body from ua_services) and returns the
-    // body of its response. Renews the security token first once 75 % of its
-    // lifetime has passed. A time-out, a broken connection or an error from
-    // the server's transport leaves the channel unusable; an aborted
-    // response or an oversized request does not.
+    // body of its response; no other request may be waiting. Renews the
+    // security token first once 75 % of its lifetime has passed. A time-out,
+    // a broken connection or an error from the server's transport leaves the
+    // channel unusable; an aborted response or an oversized request does not.
     TBytes Request(std::span<const std::uint8_t> body);
+
+    // Request in two halves, for several requests in flight: Send_Request
+    // sends one and returns its request id (renewing the token only while no
+    // response is outstanding); Receive_Any waits for the next whole
+    // response to any of them, each within the request time limit from its
+    // sending. An aborted response comes back with its status, not thrown.
+    struct TResponse {
+        std::uint32_t request_id = 0;
+        TBytes body;
+        std::uint32_t aborted = status::Good;
+        std::string reason;
+
+        // Throws the server's abort as a TUa_Error; nothing for a response.
+        void Check() const;
+    };
+    std::uint32_t Send_Request(std::span<const std::uint8_t> body);
+    TResponse Receive_Any();
+    std::size_t Waiting() const { return pending_.size(); }
 
     // Sends CloseSecureChannel and closes the connection; never throws.
     void Close() noexcept;
@@ -85,7 +106,8 @@ private:
     void Open_Channel(TToken_Request request_type);
     void Send_Chunk(const char* type, char chunk_type, std::span<const std::uint8_t> security_header,
                     std::uint32_t request_id, std::span<const std::uint8_t> body, TUa_Writer& scratch);
-    TBytes Receive_Response(const char* type, std::uint32_t request_id);
+    TResponse Receive_Message(const char* type);
+    std::uint32_t Next_Request_Id();
     TChunk Receive_Chunk();
     void Read_Exact(std::uint8_t* into, std::size_t count);
     void Write_All(std::span<const std::uint8_t> bytes);
@@ -107,6 +129,14 @@ private:
     std::uint32_t next_request_id_ = 1;
     std::uint32_t last_server_sequence_ = 0;
     bool have_server_sequence_ = false;
+
+    // A request waiting for its response, and the chunks of it received.
+    struct TPending {
+        std::chrono::steady_clock::time_point deadline;
+        TBytes message;
+        std::uint32_t chunks = 0;
+    };
+    std::map<std::uint32_t, TPending> pending_;
 };
 
 }  // namespace lantrov::opcua_search

@@ -131,6 +131,56 @@ private:
     }
 };
 
+// The same address space behind a channel that holds four requests at once
+// and answers the newest first. With `busy_above` set, a request sent while
+// more than that many are in flight is refused as a busy server would.
+class Pipelined_Space : public Address_Space {
+public:
+    std::size_t busy_above = 0;  // 0: never busy
+    bool refused = false;
+    std::size_t most_in_flight = 0;
+    std::size_t most_in_flight_after_refusal = 0;
+
+    std::size_t Max_In_Flight() const override { return 4; }
+
+    std::uint64_t Send(TBrowse_Request request) override
+    {
+        const bool busy = busy_above != 0 && in_flight_.size() + 1 > busy_above;
+        in_flight_.push_back({next_ticket_, std::move(request), busy});
+        most_in_flight = std::max(most_in_flight, in_flight_.size());
+        if (refused) most_in_flight_after_refusal = std::max(most_in_flight_after_refusal, in_flight_.size());
+        return next_ticket_++;
+    }
+
+    TBrowse_Answer Receive() override
+    {
+        Sent sent = std::move(in_flight_.back());
+        in_flight_.pop_back();
+        TBrowse_Answer answer;
+        answer.ticket = sent.ticket;
+        if (sent.busy) {
+            refused = true;
+            answer.service_result = status::BadTooManyOperations;
+            return answer;
+        }
+        switch (sent.request.kind) {
+        case TBrowse_Request::TKind::Browse: answer.results = Browse(sent.request.nodes); break;
+        case TBrowse_Request::TKind::Browse_Next: answer.results = Browse_Next(sent.request.continuation_points, false); break;
+        case TBrowse_Request::TKind::Read: answer.values = Read(sent.request.items); break;
+        }
+        return answer;
+    }
+
+private:
+    struct Sent {
+        std::uint64_t ticket;
+        TBrowse_Request request;
+        bool busy;
+    };
+    std::vector<Sent> in_flight_;
+    std::uint64_t next_ticket_ = 1;
+};
+
 TNode_Id Id(std::uint32_t n)
 {
     return TNode_Id::Numeric(n, 1);
@@ -205,6 +255,41 @@ TEST(Browse_Variables, FindsEveryVariableOnceThroughLoopsAndContinuationPoints)
         EXPECT_EQ(by_name.at("History").access_level, 1) << "only reading and writing are kept";
         EXPECT_LE(space.largest_request, 6u) << c.name << ": no request carries more nodes than the server allows";
         EXPECT_EQ(space.points_held, 0u) << c.name << ": every chain followed to its end";
+    }
+}
+
+TEST(Browse_Variables, SeveralRequestsInFlightAnsweredOutOfOrder)
+{
+    const struct {
+        const char* name;
+        std::size_t continuation_points;
+        std::size_t busy_above;
+    } cases[] = {
+        {"2 points", 2, 0},
+        {"1 point", 1, 0},
+        {"busy beyond one request", 2, 1},
+        {"busy beyond two requests", 1, 2},
+    };
+    for (const auto& c : cases) {
+        Pipelined_Space space;
+        Build_Plant(space);
+        space.references_per_answer = 2;
+        space.continuation_points = c.continuation_points;
+        space.busy_above = c.busy_above;
+
+        const auto found = Browse_Variables(space, {4, 6}, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+        const auto by_name = By_Name(found);
+        EXPECT_EQ(by_name.size(), 26u) << c.name;
+        EXPECT_EQ(by_name.at("Mode").data_type, 5) << c.name;
+        EXPECT_EQ(by_name.at("Tag19").access_level, 3) << c.name;
+        EXPECT_EQ(space.points_held, 0u) << c.name;
+        EXPECT_LE(space.largest_request, 6u) << c.name;
+        if (c.busy_above == 0) {
+            EXPECT_GT(space.most_in_flight, 1u) << c.name << ": requests overlap";
+        } else {
+            EXPECT_TRUE(space.refused) << c.name;
+            EXPECT_LE(space.most_in_flight_after_refusal, 1u) << c.name << ": one at a time once refused";
+        }
     }
 }
 

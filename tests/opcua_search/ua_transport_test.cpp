@@ -416,6 +416,50 @@ TEST(Secure_Channel, FaultyResponses)
     }
 }
 
+TEST(Secure_Channel, ResponsesInAnyOrderReachTheirRequests)
+{
+    // Three requests in flight; the server answers the last first, interleaves
+    // the chunks of the other two, and aborts one of them.
+    const TBytes bodies[] = {{1, 1, 1}, {2, 2}, {3}};
+    TUa_Writer abort;
+    abort.UInt32(status::BadTooManyOperations);
+    abort.String("later");
+    TFake_Server server([&](TPeer& p) {
+        p.Accept_Hello();
+        p.Accept_Open(7, 600000);
+        std::vector<TPeer::TRequest> requests;
+        for (int i = 0; i < 3; ++i) requests.push_back(p.Read_Request());
+        const auto echo = [](const TPeer::TRequest& r) { return r.body; };
+        p.Send_Msg('F', requests[2].request_id, echo(requests[2]));
+        p.Send_Msg('C', requests[0].request_id, {0xAA});
+        p.Send_Msg('C', requests[1].request_id, {0xBB});
+        p.Send_Msg('F', requests[0].request_id, echo(requests[0]));
+        p.Send_Msg('A', requests[1].request_id, abort.Bytes());
+        const auto again = p.Read_Request();
+        p.Send_Msg('F', again.request_id, echo(again));
+    });
+    TSecure_Channel channel(Quick_Limits());
+    channel.Open(server.Url());
+    std::uint32_t ids[3];
+    for (int i = 0; i < 3; ++i) ids[i] = channel.Send_Request(bodies[i]);
+    EXPECT_EQ(channel.Waiting(), 3u);
+
+    const TSecure_Channel::TResponse third = channel.Receive_Any();
+    EXPECT_EQ(third.request_id, ids[2]);
+    EXPECT_EQ(third.body, bodies[2]);
+    const TSecure_Channel::TResponse first = channel.Receive_Any();
+    EXPECT_EQ(first.request_id, ids[0]);
+    EXPECT_EQ(first.body, (TBytes{0xAA, 1, 1, 1})) << "its own chunks only, in order";
+    const TSecure_Channel::TResponse second = channel.Receive_Any();
+    EXPECT_EQ(second.request_id, ids[1]);
+    EXPECT_EQ(second.aborted, status::BadTooManyOperations);
+    EXPECT_EQ(Status_Of([&] { second.Check(); }), status::BadTooManyOperations);
+    EXPECT_EQ(channel.Waiting(), 0u);
+    EXPECT_TRUE(channel.Is_Open()) << "an abort ends one response, not the channel";
+    EXPECT_EQ(channel.Request(bodies[0]), bodies[0]);
+    channel.Close();
+}
+
 TEST(Secure_Channel, EndlessEmptyChunksEndTheResponse)
 {
     // A server that answers with empty continuation chunks as fast as it can and
