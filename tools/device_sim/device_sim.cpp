@@ -144,44 +144,39 @@ public:
 
     void Received(Datagram_In in)
     {
-        if (Roll(options_.loss)) return;
-        const bool twice = Roll(options_.duplicate);
-        if (!held_in_ && Roll(options_.reorder)) {
-            held_in_ = std::move(in);
-            return;
-        }
-        Deliver(in);
-        if (twice) Deliver(in);
-        if (held_in_) {
-            Datagram_In late = std::move(*held_in_);
-            held_in_.reset();
-            Deliver(late);
-        }
+        Impair(std::move(in), held_in_, [this](const Datagram_In& d) { Deliver(d); });
     }
 
 private:
-    bool Roll(double percentage) { return percentage > 0 && std::uniform_real_distribution<double>(0, 100)(random_) < percentage; }
+    bool Roll(double percentage)
+    {
+        return percentage > 0 && std::uniform_real_distribution<double>(0, 100)(random_) < percentage;
+    }
+
+    // Passes `datagram` on through `pass`, or drops, doubles or holds it;
+    // `held` is the one held back in this direction.
+    template <typename Datagram, typename Pass>
+    void Impair(Datagram datagram, std::optional<Datagram>& held, const Pass& pass)
+    {
+        if (Roll(options_.loss)) return;
+        const bool twice = Roll(options_.duplicate);
+        if (!held && Roll(options_.reorder)) {
+            held = std::move(datagram);
+            return;
+        }
+        pass(datagram);
+        if (twice) pass(datagram);
+        if (held) {
+            Datagram late = std::move(*held);
+            held.reset();
+            pass(late);
+        }
+    }
 
     void Deliver(const Datagram_In& in)
     {
         auto answer = device_.Receive(in.bytes, in.port);
-        if (answer) Send({in.socket, in.from, std::move(*answer)});
-    }
-
-    void Send(Datagram_Out out)
-    {
-        if (Roll(options_.loss)) return;
-        const bool twice = Roll(options_.duplicate);
-        if (!held_out_ && Roll(options_.reorder)) {
-            held_out_ = std::move(out);
-            return;
-        }
-        Put(out);
-        if (twice) Put(out);
-        if (held_out_) {
-            Put(*held_out_);
-            held_out_.reset();
-        }
+        if (answer) Impair(Datagram_Out{in.socket, in.from, std::move(*answer)}, held_out_, Put);
     }
 
     static void Put(const Datagram_Out& out)
