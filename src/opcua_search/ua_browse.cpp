@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -45,7 +46,7 @@ public:
     std::vector<TFound_Variable> Run()
     {
         const TNode_Id objects = TNode_Id::Numeric(node::Objects_Folder);
-        visited_.insert(objects);
+        Visit(objects, std::nullopt);
         fresh_.push_back(objects);
         for (;;) {
             while (in_flight_.size() < max_in_flight_ && Send_Next()) {
@@ -55,11 +56,64 @@ public:
             Take_Answer(services_.Receive());
             if (watch_.found) watch_.found(found_.size());
         }
-        if (!fresh_.empty() || !waiting_for_point_.empty() || !chains_.empty() || read_next_ != found_.size()) {
+        if (Fresh() > 0 || !waiting_for_point_.empty() || !chains_.empty() || read_next_ != found_.size()) {
             throw TUa_Error(status::BadInternalError, "The browse stopped with nodes left to browse");
         }
         Resolve_Data_Types();
         return std::move(found_);
+    }
+
+    // The fewest requests the tree found and the server's limits allow.
+    TLeast_Requests Least() const
+    {
+        TLeast_Requests least;
+        const std::size_t per_browse = limits_.max_nodes_per_browse;
+        // Every node once, a node after the one that found it, at most a batch
+        // per request: counted backwards in time, where a node may go once all
+        // it found have gone, taking the deepest first needs the fewest requests.
+        std::vector<std::size_t> depth(tree_.size(), 0);
+        std::vector<std::size_t> parent(tree_.size(), tree_.size());
+        for (std::size_t n = 0; n < tree_.size(); ++n) {  // a node is found after the one that found it
+            for (std::size_t child : tree_[n].children) {
+                depth[child] = depth[n] + 1;
+                parent[child] = n;
+            }
+        }
+        std::vector<std::size_t> unfinished_children(tree_.size());
+        std::priority_queue<std::pair<std::size_t, std::size_t>> ready;  // (depth, node)
+        for (std::size_t n = 0; n < tree_.size(); ++n) {
+            unfinished_children[n] = tree_[n].children.size();
+            if (unfinished_children[n] == 0) ready.emplace(depth[n], n);
+        }
+        while (!ready.empty()) {
+            std::vector<std::size_t> batch;
+            while (!ready.empty() && batch.size() < per_browse) {
+                batch.push_back(ready.top().second);
+                ready.pop();
+            }
+            for (std::size_t n : batch) {
+                const std::size_t up = parent[n];
+                if (up < tree_.size() && --unfinished_children[up] == 0) ready.emplace(depth[up], up);
+            }
+            ++least.browse;
+        }
+        least.browse += type_browses_;  // one per level of the type climb, already as few as can be
+        // Each node's chain one step at a time; as many chains at once as the server holds.
+        if (most_per_answer_ > 0) {
+            std::uint64_t longest = 0;
+            std::uint64_t steps = 0;
+            for (const TTree_Node& node : tree_) {
+                const std::uint64_t chain = (node.references + most_per_answer_ - 1) / most_per_answer_;
+                if (chain > 1) {
+                    longest = std::max(longest, chain - 1);
+                    steps += chain - 1;
+                }
+            }
+            const std::uint64_t at_once = std::min<std::uint64_t>(point_limit_.value_or(per_browse), per_browse);
+            least.browse_next = std::max(longest, (steps + at_once - 1) / at_once);
+        }
+        least.read = (read_next_ + Variables_Per_Read() - 1) / Variables_Per_Read();  // every variable found was read
+        return least;
     }
 
 private:
@@ -86,6 +140,7 @@ private:
     }
 
     std::size_t Points_Held() const { return chains_.size() + points_in_flight_; }
+    std::size_t Fresh() const { return fresh_.size() + fresh_variables_.size(); }
 
     bool In_Flight(TKind kind) const
     {
@@ -121,14 +176,18 @@ private:
             const std::size_t free = limit > Points_Held() ? limit - Points_Held() : 0;
             waiting = std::min({free, waiting_for_point_.size(), per_browse});
         }
-        const std::size_t fresh = may_browse ? std::min(fresh_.size(), per_browse - waiting) : 0;
+        const std::size_t fresh = may_browse ? std::min(Fresh(), per_browse - waiting) : 0;
+        // One Browse at a time: each takes the oldest nodes known, so the nodes
+        // of the next level ride with those of this one and no level is left
+        // to go out on its own at the end.
         const bool more_coming = !chains_.empty() || In_Flight(TKind::Browse) || In_Flight(TKind::Browse_Next);
-        if (waiting + fresh > 0 && (waiting + fresh == per_browse || !more_coming)) {
+        const bool batch_due = waiting + fresh == per_browse || !more_coming;
+        if (waiting + fresh > 0 && batch_due && !In_Flight(TKind::Browse)) {
             Send_Browse(waiting, fresh);
             return true;
         }
         const std::size_t unread = found_.size() - read_next_;
-        const bool browse_done = fresh_.empty() && waiting_for_point_.empty() && !more_coming;
+        const bool browse_done = Fresh() == 0 && waiting_for_point_.empty() && !more_coming;
         if (unread > 0 && (unread >= Variables_Per_Read() || browse_done)) {
             Send_Read(std::min(unread, Variables_Per_Read()));
             return true;
@@ -162,7 +221,9 @@ private:
             }
         };
         take(waiting_for_point_, waiting);
-        take(fresh_, fresh);
+        const std::size_t others = std::min(fresh, fresh_.size());
+        take(fresh_, others);
+        take(fresh_variables_, fresh - others);
         sent.points_reserved = waiting;
         points_in_flight_ += waiting;
         Send(std::move(sent));
@@ -264,20 +325,34 @@ private:
                                                            Format_Node_Id(owner));
                 }
                 waiting_for_point_.push_back(owner);
+                tree_[tree_index_.at(owner)].references = 0;  // all of them come again
                 continue;
             }
             Take(results[i], owner);
         }
     }
 
+    // Marks `node` found, by `parent` unless it is the first; false if it was found before.
+    bool Visit(const TNode_Id& node, const std::optional<TNode_Id>& parent)
+    {
+        if (!tree_index_.emplace(node, tree_.size()).second) return false;
+        if (parent) tree_[tree_index_.at(*parent)].children.push_back(tree_.size());
+        tree_.emplace_back();
+        return true;
+    }
+
     // Takes one node's references, and its continuation point if there is more.
     void Take(const TBrowse_Result& result, const TNode_Id& owner)
     {
+        tree_[tree_index_.at(owner)].references += result.references.size();
+        if (!result.continuation_point.empty()) {
+            most_per_answer_ = std::max(most_per_answer_, result.references.size());
+        }
         for (const TReference_Description& reference : result.references) {
             if (!reference.node_id.Is_Local()) continue;
             const TNode_Id& target = reference.node_id.node_id;
-            if (!visited_.insert(target).second) continue;
-            fresh_.push_back(target);
+            if (!Visit(target, owner)) continue;
+            (reference.node_class == node_class::Variable ? fresh_variables_ : fresh_).push_back(target);
             if (reference.node_class == node_class::Variable) {
                 found_.push_back({target, reference.display_name.text, No_Built_In, 0});
             }
@@ -320,6 +395,7 @@ private:
             }
             Check_Time();
             const std::vector<TBrowse_Result> results = services_.Browse(batch);
+            ++type_browses_;
             for (std::size_t i = 0; i < results.size(); ++i) {
                 const TNode_Id& type = batch[i].node_id;
                 pending.erase(type);
@@ -375,13 +451,25 @@ private:
     std::size_t max_in_flight_;
     std::optional<std::size_t> point_limit_;  // continuation points the server holds for us, once known
     bool strict_ = false;                      // the server lets points go when new requests need them
-    std::deque<TNode_Id> fresh_;               // found, not yet browsed
+    // Found, not yet browsed: variables go last, as they seldom lead further,
+    // so that the levels below objects go out with the batches of this one.
+    std::deque<TNode_Id> fresh_;
+    std::deque<TNode_Id> fresh_variables_;
     std::deque<TNode_Id> waiting_for_point_;   // to browse again when a continuation point is free
     std::deque<TChain> chains_;
     std::size_t points_in_flight_ = 0;
     std::unordered_map<std::uint64_t, TSent> in_flight_;
     std::deque<TSent> busy_again_;             // refused by a busy server, to send again
-    std::unordered_set<TNode_Id, TNode_Id_Hash> visited_;
+    // The tree as found: each node once, with the nodes it was the first to
+    // reference and the number of references it gave.
+    struct TTree_Node {
+        std::vector<std::size_t> children;
+        std::size_t references = 0;
+    };
+    std::unordered_map<TNode_Id, std::size_t, TNode_Id_Hash> tree_index_;
+    std::vector<TTree_Node> tree_;
+    std::size_t most_per_answer_ = 0;  // references in an answer that left a continuation point
+    std::uint64_t type_browses_ = 0;
     std::unordered_map<TNode_Id, int, TNode_Id_Hash> restarts_;
     std::vector<TFound_Variable> found_;
     std::size_t read_next_ = 0;                // found_ index of the first variable not yet read
@@ -442,12 +530,16 @@ TOperation_Limits Read_Operation_Limits(TBrowse_Services& services)
 }
 
 std::vector<TFound_Variable> Browse_Variables(TBrowse_Services& services, const TOperation_Limits& limits,
-                                              std::chrono::steady_clock::time_point deadline, const TBrowse_Watch& watch)
+                                              std::chrono::steady_clock::time_point deadline, const TBrowse_Watch& watch,
+                                              TLeast_Requests* least)
 {
     TOperation_Limits usable = limits;
     if (usable.max_nodes_per_browse == 0) usable.max_nodes_per_browse = Unknown_Limit_Batch;
     if (usable.max_nodes_per_read == 0) usable.max_nodes_per_read = Unknown_Limit_Batch;
-    return Browser(services, usable, deadline, watch).Run();
+    Browser browser(services, usable, deadline, watch);
+    std::vector<TFound_Variable> found = browser.Run();
+    if (least) *least = browser.Least();
+    return found;
 }
 
 }  // namespace lantrov::opcua_search

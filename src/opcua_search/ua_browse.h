@@ -82,6 +82,17 @@ struct TBrowse_Watch {
     std::function<bool()> cancelled;               // true ends the browse with an error
 };
 
+// The fewest Browse, BrowseNext and Read requests a complete browse of a
+// tree needs under the server's limits: every node browsed once in full
+// batches, as far as the levels allow, each chain of continuation points
+// followed with as many others as the server holds points for, and every
+// variable read. The Browse count includes the climb through data types.
+struct TLeast_Requests {
+    std::uint64_t browse = 0;
+    std::uint64_t browse_next = 0;
+    std::uint64_t read = 0;
+};
+
 // Every node of class Variable reachable from the Objects folder by forward
 // hierarchical references, each once, in the order found. Nodes of every
 // class are browsed (a variable may have variable children) and a visited
@@ -95,8 +106,9 @@ struct TBrowse_Watch {
 // the access level are read in batches. Browse and Read requests carry as
 // many operations as the limits allow, up to Max_In_Flight of them at once.
 // Service failures throw; passing `deadline` or a cancel throws too.
+// `least`, if given, receives the fewest requests the tree found allows.
 std::vector<TFound_Variable> Browse_Variables(TBrowse_Services& services, const TOperation_Limits& limits,
                                               std::chrono::steady_clock::time_point deadline,
-                                              const TBrowse_Watch& watch = {});
+                                              const TBrowse_Watch& watch = {}, TLeast_Requests* least = nullptr);
 
 }  // namespace lantrov::opcua_search

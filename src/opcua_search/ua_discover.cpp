@@ -116,7 +116,15 @@ TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::millise
         client.Open_Session(credentials);
         Session_Services services(client);
         discovery.limits = Read_Operation_Limits(services);
-        discovery.variables = Browse_Variables(services, discovery.limits, deadline, watch);
+        TLeast_Requests least;
+        discovery.variables = Browse_Variables(services, discovery.limits, deadline, watch, &least);
+        // Channel and session requests and the read of the limits are the same for any browse.
+        const TRequest_Counts& sent = client.Requests();
+        discovery.least.browse = least.browse;
+        discovery.least.browse_next = least.browse_next;
+        discovery.least.read = least.read + 1;
+        discovery.least.total = sent.total - sent.browse - sent.browse_next - sent.read + discovery.least.browse +
+                                discovery.least.browse_next + discovery.least.read;
     } catch (const std::exception& error) {
         discovery.error = error.what();
         discovery.variables.clear();

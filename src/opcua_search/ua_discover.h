@@ -16,6 +16,7 @@ struct TDiscovery {
     std::vector<TFound_Variable> variables;
     std::optional<std::string> error;  // why nothing or only part was found
     TRequest_Counts requests;
+    TRequest_Counts least;  // the fewest the tree found and the limits allow, once complete
     TOperation_Limits limits;
 };
 

@@ -31,6 +31,8 @@ public:
     std::size_t continuation_points = 2;
     bool lose_next_continuation_point = false;
     int requests = 0;
+    int browse_requests = 0;  // forward Browse, the data type climb aside
+    int read_requests = 0;
     std::size_t largest_request = 0;
     std::size_t points_held = 0;
 
@@ -45,6 +47,7 @@ public:
     std::vector<TBrowse_Result> Browse(const std::vector<TBrowse_Description>& batch) override
     {
         Count(batch.size());
+        if (!batch.empty() && batch.front().direction == TBrowse_Direction::Forward) ++browse_requests;
         std::vector<TBrowse_Result> results;
         for (const TBrowse_Description& description : batch) {
             if (description.direction == TBrowse_Direction::Inverse) {
@@ -82,6 +85,7 @@ public:
     std::vector<TData_Value> Read(const std::vector<TRead_Value_Id>& items) override
     {
         Count(items.size());
+        ++read_requests;
         std::vector<TData_Value> values;
         for (const TRead_Value_Id& item : items) {
             const Node& node = nodes.at(item.node_id);
@@ -290,6 +294,45 @@ TEST(Browse_Variables, SeveralRequestsInFlightAnsweredOutOfOrder)
             EXPECT_TRUE(space.refused) << c.name;
             EXPECT_LE(space.most_in_flight_after_refusal, 1u) << c.name << ": one at a time once refused";
         }
+    }
+}
+
+TEST(Browse_Variables, BatchesStayFullAcrossLevels)
+{
+    // A chain of 12 folders, each with 7 variables and the next folder, beside
+    // a folder of 300 variables; 40 nodes per Browse, 25 variables per Read.
+    // The chain is 14 levels deep, Objects and the last variables included,
+    // and its 398 nodes fit into 14 Browse requests when each level goes out
+    // with the batch after the one that found it; 384 variables need 16 Reads.
+    const auto build = [](Address_Space& space) {
+        space.references_per_answer = 1000;
+        TNode_Id level = TNode_Id::Numeric(node::Objects_Folder);
+        space.nodes[level] = {node_class::Object, "Objects", {}, 0, {}};
+        std::uint32_t next = 1;
+        const TNode_Id side = space.Add(level, Id(next++), node_class::Object, "Side");
+        for (int v = 0; v < 300; ++v) space.Add(side, Id(next++), node_class::Variable, "S" + std::to_string(v), TNode_Id::Numeric(6), 1);
+        for (int depth = 1; depth <= 12; ++depth) {
+            level = space.Add(level, Id(next++), node_class::Object, "L" + std::to_string(depth));
+            for (int v = 0; v < 7; ++v) {
+                space.Add(level, Id(next++), node_class::Variable, "L" + std::to_string(depth) + "V" + std::to_string(v),
+                          TNode_Id::Numeric(6), 1);
+            }
+        }
+    };
+    Address_Space in_order;
+    Pipelined_Space pipelined;
+    for (Address_Space* space : {&in_order, static_cast<Address_Space*>(&pipelined)}) {
+        build(*space);
+        TLeast_Requests least;
+        const auto found =
+            Browse_Variables(*space, {40, 50}, std::chrono::steady_clock::now() + std::chrono::seconds(10), {}, &least);
+        const char* name = space == &in_order ? "one at a time" : "four in flight";
+        EXPECT_EQ(found.size(), 384u) << name;
+        EXPECT_EQ(space->browse_requests, 14) << name;
+        EXPECT_EQ(space->read_requests, 16) << name;
+        EXPECT_EQ(least.browse, 14u) << name;
+        EXPECT_EQ(least.read, 16u) << name;
+        EXPECT_EQ(least.browse_next, 0u) << name;
     }
 }
 

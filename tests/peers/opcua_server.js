@@ -2,6 +2,7 @@
 // OPC UA test peer for Lantrov's own OPC UA client.
 //
 //   node tests/peers/opcua_server.js --port PORT --pki DIR [--big N] [--max-refs N] [--max-cps N]
+//                                    [--chain LEVELS] [--per-browse N]
 //
 // Listens on 127.0.0.1 only, prints "READY <port>" once it accepts connections, and stops on
 // SIGTERM/SIGINT. DIR receives the server's PKI folders (client certificates are accepted) and
@@ -10,9 +11,11 @@
 //
 // Endpoints: None/None, Basic256Sha256 Sign and SignAndEncrypt. Users: anonymous, and operator
 // with password secret (on the None endpoint the password token asks for Basic256Sha256).
-// Limits: 50 nodes per Browse and per Read; at most --max-refs references per Browse result
-// (default 16) and --max-cps continuation points per session (default 2): once a Browse has
-// used them up, its remaining operations answer BadNoContinuationPoints.
+// Limits: --per-browse nodes per Browse (default 50) and 50 per Read; at most --max-refs references
+// per Browse result (default 16) and --max-cps continuation points per session (default 2): once a
+// Browse has used them up, its remaining operations answer BadNoContinuationPoints.
+// --chain LEVELS adds a folder Chain with LEVELS nested levels, each holding 7 variables and the next
+// level (default 0: no Chain), where a browse that fills its batches level by level runs part-full.
 "use strict";
 
 const fs = require("node:fs");
@@ -44,8 +47,15 @@ const {
 } = opcua;
 
 function parseArgs(argv) {
-  const opts = { port: 0, pki: "", big: 5000, maxRefs: 16, maxCps: 2 };
-  const ints = { "--port": "port", "--big": "big", "--max-refs": "maxRefs", "--max-cps": "maxCps" };
+  const opts = { port: 0, pki: "", big: 5000, maxRefs: 16, maxCps: 2, chain: 0, perBrowse: 50 };
+  const ints = {
+    "--port": "port",
+    "--big": "big",
+    "--max-refs": "maxRefs",
+    "--max-cps": "maxCps",
+    "--chain": "chain",
+    "--per-browse": "perBrowse"
+  };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const v = argv[i + 1];
@@ -261,6 +271,23 @@ function buildAddressSpace(server) {
     userAccessLevel: "CurrentRead | CurrentWrite"
   });
 
+  // Chain: levels nested one in the other, a few variables on each.
+  let level = objects;
+  for (let depth = 1; depth <= opts.chain; depth++) {
+    level = ns.addFolder(level, { nodeId: ns1(NodeIdType.STRING, `Chain.L${depth}`), browseName: depth === 1 ? "Chain" : `L${depth}` });
+    for (let k = 0; k < 7; k++) {
+      ns.addVariable({
+        componentOf: level,
+        nodeId: ns1(NodeIdType.STRING, `Chain.L${depth}.V${k}`),
+        browseName: `V${k}`,
+        dataType: "Int32",
+        value: { dataType: DataType.Int32, value: k },
+        accessLevel: "CurrentRead",
+        userAccessLevel: "CurrentRead"
+      });
+    }
+  }
+
   // Big: many variables in one folder.
   const big = ns.addFolder(objects, { nodeId: ns1(NodeIdType.STRING, "Big"), browseName: "Big" });
   const width = String(Math.max(opts.big, 1)).length;
@@ -407,7 +434,7 @@ async function main() {
     serverCapabilities: {
       maxBrowseContinuationPoints: opts.maxCps,
       operationLimits: {
-        maxNodesPerBrowse: 50,
+        maxNodesPerBrowse: opts.perBrowse,
         maxNodesPerRead: 50
       }
     }
@@ -421,7 +448,12 @@ async function main() {
   const expected = {
     endpointUrl: `opc.tcp://127.0.0.1:${opts.port}`,
     namespaceArray: server.engine.addressSpace.getNamespaceArray().map((n) => n.namespaceUri),
-    limits: { maxNodesPerBrowse: 50, maxNodesPerRead: 50, maxReferencesPerNode: opts.maxRefs, maxBrowseContinuationPoints: opts.maxCps },
+    limits: {
+      maxNodesPerBrowse: opts.perBrowse,
+      maxNodesPerRead: 50,
+      maxReferencesPerNode: opts.maxRefs,
+      maxBrowseContinuationPoints: opts.maxCps
+    },
     variableCount: variables.length,
     variables
   };

@@ -26,7 +26,8 @@ int main(int argc, char* argv[])
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: opcua-browse URL [USER PASSWORD]\n"
                              "Lists every variable below the Objects folder: node id, type, access, display name;\n"
-                             "then the number of variables and of requests sent.\n");
+                             "then the number of variables, of requests sent, and the least number of requests\n"
+                             "the tree found and the server's limits allow.\n");
         return 2;
     }
     opcua_server_to_discover server{};
@@ -46,11 +47,13 @@ int main(int argc, char* argv[])
                     Access_Text(v.access_level), v.display_name.c_str());
     }
     std::printf("variables %zu\n", discovery.variables.size());
-    std::printf("requests %llu (browse %llu, browse next %llu, read %llu)\n",
-                static_cast<unsigned long long>(discovery.requests.total),
-                static_cast<unsigned long long>(discovery.requests.browse),
-                static_cast<unsigned long long>(discovery.requests.browse_next),
-                static_cast<unsigned long long>(discovery.requests.read));
+    const auto print_counts = [](const char* label, const opcua_search::TRequest_Counts& counts) {
+        std::printf("%s %llu (browse %llu, browse next %llu, read %llu)\n", label,
+                    static_cast<unsigned long long>(counts.total), static_cast<unsigned long long>(counts.browse),
+                    static_cast<unsigned long long>(counts.browse_next), static_cast<unsigned long long>(counts.read));
+    };
+    print_counts("requests", discovery.requests);
+    if (!discovery.error) print_counts("least", discovery.least);
     std::printf("limits: %u nodes per browse, %u per read\n", discovery.limits.max_nodes_per_browse,
                 discovery.limits.max_nodes_per_read);
     if (discovery.error) {
