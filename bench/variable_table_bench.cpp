@@ -121,10 +121,10 @@ int main(int argc, char* argv[])
     const double load16 = Median_Ms(rounds, [&] { loaded = opcua::Load_OPC_UA_Client(workspace.OPC_UA_Client_File); });
     Report("Load_OPC_UA_Client", load16, load16);
     opcua::TRow_Clipboard clipboard;
+    const opcua::TSearch_Library search_library(opcua::Search_Library_Path());
     opcua::TFOPC_UA_Add_Server server_dialog(strings);
-    opcua::TFOPC_UA_Client_Access editor(workspace, strings, clipboard, [&]() -> opcua::TFOPC_UA_Add_Server& {
-        return server_dialog;
-    });
+    opcua::TFOPC_UA_Client_Access editor(workspace, strings, clipboard, search_library,
+                                         [&]() -> opcua::TFOPC_UA_Add_Server& { return server_dialog; });
     Report("open the editor until painted", Median_Ms(rounds, [&] {
                editor.show();
                QApplication::processEvents();

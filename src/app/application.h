@@ -4,6 +4,7 @@
 #include "image/compile_state.h"
 #include "lang/string_table.h"
 #include "opcua/row_operations.h"
+#include "opcua/search_library.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +13,8 @@
 namespace lantrov::app {
 
 // The program-wide state every window works on: the workspace, the string
-// table, the compile state and the one row clipboard every table shares.
+// table, the compile state, the one row clipboard every table shares and the
+// browsing library, bound once from the program's own folder.
 // Made once in main, before any window; the windows get references to it and
 // none of them owns what another needs.
 class TApplication {
@@ -35,6 +37,7 @@ public:
     lang::String_Table String_Table;  // empty until Start_Workspace
     image::TCompile_State Compile_State;
     opcua::TRow_Clipboard Row_Clipboard;
+    opcua::TSearch_Library Search_Library{opcua::Search_Library_Path()};
 
 private:
     std::string exe_dir_;

@@ -183,6 +183,7 @@ opcua::TFOPC_UA_Client_Access& TFZaroviriFirmWare::FOPC_UA_Client_Access()
 {
     if (!client_access_) {
         client_access_ = new opcua::TFOPC_UA_Client_Access(workspace_, strings_, application_.Row_Clipboard,
+                                                           application_.Search_Library,
                                                            [this]() -> opcua::TFOPC_UA_Add_Server& {
                                                                return FOPC_UA_Add_Server();
                                                            },

@@ -5,6 +5,7 @@
 #include "opcua/client_access.h"
 #include "opcua/opcua_client_checks.h"
 #include "opcua/opcua_client_file.h"
+#include "opcua/scan_server_window.h"
 #include "opcua/server_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui/texts.h"
@@ -84,13 +85,14 @@ QLabel* Title_Label(QWidget* owner, const char* name)
 }  // namespace
 
 TFOPC_UA_Client_Access::TFOPC_UA_Client_Access(const app::TWorkspace& workspace, const lang::String_Table& strings,
-                                               TRow_Clipboard& row_clipboard,
+                                               TRow_Clipboard& row_clipboard, const TSearch_Library& search_library,
                                                std::function<TFOPC_UA_Add_Server&()> server_dialog, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
       workspace_(workspace),
       strings_(strings),
       row_clipboard_(row_clipboard),
+      search_library_(search_library),
       server_dialog_(std::move(server_dialog))
 {
     setObjectName("TFOPC_UA_Client_Access");
@@ -249,6 +251,7 @@ void TFOPC_UA_Client_Access::Set_Lang()
     ACG_OPC_UA_Var_W->setAccessibleName(PC_OPC_UA_Vars->tabText(1));
     ACG_OPC_UA_Var_R->Model().Set_Lang();
     ACG_OPC_UA_Var_W->Model().Set_Lang();
+    if (scan_dialog_) scan_dialog_->Set_Lang();
 }
 
 void TFOPC_UA_Client_Access::showEvent(QShowEvent* event)
@@ -414,8 +417,83 @@ void TFOPC_UA_Client_Access::Btn_Delete_ServerClick()
 
 void TFOPC_UA_Client_Access::Btn_Scan_ServerClick()
 {
-    // Browsing a live server joins here.
     Leave_Var_Tables(Btn_Scan_Server);
+    Scan_Server();
+}
+
+TFOPC_UA_Scan_Server& TFOPC_UA_Client_Access::FOPC_UA_Scan_Server()
+{
+    if (!scan_dialog_) scan_dialog_ = new TFOPC_UA_Scan_Server(strings_, search_library_, this);
+    return *scan_dialog_;
+}
+
+void TFOPC_UA_Client_Access::Scan_Server()
+{
+    namespace scan = lang::str::scan_server;
+    const std::optional<std::size_t> server = Selected();
+    if (!server) {
+        ui::Boxes().Error(this, ui::Text(strings_, scan::Select_Server_First));
+        return;
+    }
+    if (!search_library_.Loaded()) {
+        ui::Boxes().Error(this, ui::Text(strings_, scan::Library_Missing) + "\n" +
+                                    QString::fromStdString(search_library_.Problem()));
+        return;
+    }
+    TFOPC_UA_Scan_Server& dialog = FOPC_UA_Scan_Server();
+    const TScan_Target target = Scan_Target(servers_[*server]);
+    dialog.Server = target.Record();
+    const int result = dialog.exec();
+    dialog.Server = {};  // its texts are about to go
+    if (result != QDialog::Accepted) return;
+
+    TImport_Count read, write;
+    bool added = false;
+    if (!dialog.List_Var.empty()) {
+        // Rows typed but not yet stored must not be lost under the imported ones.
+        Store_Selected(ACG_OPC_UA_Var_R);
+        Store_Selected(ACG_OPC_UA_Var_W);
+        TOPC_UA_Server& scanned = servers_[*server];
+        added = Import_Into(scanned.Var_List_R, scan::Append_Read_Question,
+                            &TFOPC_UA_Client_Access::Add_Variables_In_Read, read);
+        added = Import_Into(scanned.Var_List_W, scan::Append_Write_Question,
+                            &TFOPC_UA_Client_Access::Add_Variables_In_Write, write) || added;
+    }
+    Show_OPC_UA_Var_List();
+    const std::string report = added ? Import_Report(strings_, dialog.List_Var, read, write) : std::string();
+    if (!report.empty()) ui::Boxes().Warning(this, QString::fromStdString(report));
+}
+
+bool TFOPC_UA_Client_Access::Import_Into(std::vector<TOPC_UA_Variable>& list, int question,
+                                         TImport_Count (TFOPC_UA_Client_Access::*add)(), TImport_Count& count)
+{
+    if (!list.empty()) {
+        switch (ui::Boxes().Confirm(this, ui::Text(strings_, question), true)) {
+        case ui::Answer::Yes: break;
+        case ui::Answer::No: list.clear(); break;
+        default: return false;
+        }
+    }
+    count = (this->*add)();
+    return true;
+}
+
+TImport_Count TFOPC_UA_Client_Access::Add_Variables(Scan_Column column, std::vector<TOPC_UA_Variable>& list)
+{
+    const TScan_List& found = FOPC_UA_Scan_Server().List_Var;
+    return Import_Variables(found, Ticked(found, column), list);
+}
+
+TImport_Count TFOPC_UA_Client_Access::Add_Variables_In_Read()
+{
+    const std::optional<std::size_t> server = Selected();
+    return server ? Add_Variables(Scan_Column::Read, servers_[*server].Var_List_R) : TImport_Count{};
+}
+
+TImport_Count TFOPC_UA_Client_Access::Add_Variables_In_Write()
+{
+    const std::optional<std::size_t> server = Selected();
+    return server ? Add_Variables(Scan_Column::Write, servers_[*server].Var_List_W) : TImport_Count{};
 }
 
 void TFOPC_UA_Client_Access::Add_Server()

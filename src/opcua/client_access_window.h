@@ -4,6 +4,8 @@
 #include "lang/string_table.h"
 #include "opcua/opcua_server.h"
 #include "opcua/row_operations.h"
+#include "opcua/scan_list.h"
+#include "opcua/search_library.h"
 #include "ui/variable_table_view.h"
 #include "ui/widgets.h"
 
@@ -22,6 +24,7 @@
 namespace lantrov::opcua {
 
 class TFOPC_UA_Add_Server;
+class TFOPC_UA_Scan_Server;
 
 // The client access editor (Step 3): the project's OPC UA servers and, for the
 // server selected in the upper table, the variables the device reads from it
@@ -35,10 +38,11 @@ class TFOPC_UA_Add_Server;
 // server list, so rows never land in another server.
 class TFOPC_UA_Client_Access : public QDialog {
 public:
-    // `server_dialog` gives the server dialog, made once by the caller.
+    // `server_dialog` gives the server dialog, made once by the caller;
+    // `search_library` browses servers for Scan.
     TFOPC_UA_Client_Access(const app::TWorkspace& workspace, const lang::String_Table& strings,
-                           TRow_Clipboard& row_clipboard, std::function<TFOPC_UA_Add_Server&()> server_dialog,
-                           QWidget* parent = nullptr);
+                           TRow_Clipboard& row_clipboard, const TSearch_Library& search_library,
+                           std::function<TFOPC_UA_Add_Server&()> server_dialog, QWidget* parent = nullptr);
 
     void Set_Lang();
     void FormShow();
@@ -65,6 +69,14 @@ public:
     void Delete_Server();
     void Save_Variable_in_Read();
     void Save_Variable_in_Write();
+    // Browses the selected server and appends the variables ticked in the
+    // browsing dialog to its read and write lists.
+    void Scan_Server();
+    TImport_Count Add_Variables_In_Read();
+    TImport_Count Add_Variables_In_Write();
+
+    // The browsing dialog, made at its first use; it keeps the last browse.
+    TFOPC_UA_Scan_Server& FOPC_UA_Scan_Server();
 
     const std::vector<TOPC_UA_Server>& OPC_UA_Server_List() const { return servers_; }
 
@@ -82,6 +94,12 @@ private:
     void Focus_Moved(QWidget* old, QWidget* now);
     // Rebuilds the selected server's list from `table` after a row operation.
     void Store_Selected(ui::Variable_Table* table);
+    // Adds the variables ticked in `column` of the last browse to `list`.
+    TImport_Count Add_Variables(Scan_Column column, std::vector<TOPC_UA_Variable>& list);
+    // Asks `question` before adding to a list that is not empty: Yes
+    // appends, No empties the list first, Cancel leaves it. False when nothing was added.
+    bool Import_Into(std::vector<TOPC_UA_Variable>& list, int question, TImport_Count (TFOPC_UA_Client_Access::*add)(),
+                     TImport_Count& count);
 
     ui::Title_Panel* P_Title;
     QLabel* L_Client_Unreadable;  // shown while the file was read only in part
@@ -111,6 +129,8 @@ private:
     const app::TWorkspace& workspace_;
     const lang::String_Table& strings_;
     TRow_Clipboard& row_clipboard_;
+    const TSearch_Library& search_library_;
+    TFOPC_UA_Scan_Server* scan_dialog_ = nullptr;
     std::function<TFOPC_UA_Add_Server&()> server_dialog_;
 
     std::vector<TOPC_UA_Server> servers_;  // OPC_UA_Server_List

@@ -45,7 +45,7 @@ protected:
         workspace.OPC_UA_Client_File = dir / "OPC_UA_Client.xml";
         strings.Load_English_Table();
         server_dialog = std::make_unique<TFOPC_UA_Add_Server>(strings);
-        window = std::make_unique<TFOPC_UA_Client_Access>(workspace, strings, clipboard,
+        window = std::make_unique<TFOPC_UA_Client_Access>(workspace, strings, clipboard, search_library,
                                                           [this]() -> TFOPC_UA_Add_Server& { return *server_dialog; });
     }
 
@@ -97,6 +97,7 @@ protected:
     app::TWorkspace workspace;
     lang::String_Table strings;
     TRow_Clipboard clipboard;
+    const TSearch_Library search_library{LANTROV_SEARCH_LIBRARY};
     test::Scripted_Boxes boxes;
     std::unique_ptr<TFOPC_UA_Add_Server> server_dialog;
     std::unique_ptr<TFOPC_UA_Client_Access> window;
