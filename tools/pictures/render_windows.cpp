@@ -10,6 +10,7 @@
 #include "opcua/server_dialog.h"
 #include "opcua/client_access_window.h"
 #include "opcua/opcua_client_file.h"
+#include "opcua/scan_server_window.h"
 #include "params/par_gen_window.h"
 #include "update/boot_window.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -148,6 +150,40 @@ int main(int argc, char* argv[])
         server.Auth = auth;
         server_dialog.Put_Values(server);
         ok = Save(&server_dialog, out + "/server_dialog_" + picture + ".png") && ok;
+    }
+
+    // The browsing dialog with the rows of a browse, built without a server.
+    {
+        using lantrov::opcua::Scan_Variable;
+        lantrov::opcua::TFOPC_UA_Scan_Server scan(application.String_Table, application.Search_Library);
+        const auto named = [](const char* id, const char* name, std::int32_t type, std::uint8_t access) {
+            opcua_structure record{};
+            record.nameSpaceIndex = 2;
+            record.identifierType = 3;
+            record.stringname = id;
+            record.stringLength = static_cast<std::uint32_t>(std::strlen(id));
+            record.displayName = name;
+            record.dataType = type;
+            record.accessLevel = access;
+            return Scan_Variable(record);
+        };
+        scan.List_Var = {named("Line1.Conveyor.Speed", "Speed", 9, 3),
+                         named("Line1.Conveyor.SetSpeed", "SetSpeed", 9, 2),
+                         named("Line1.Conveyor.Running", "Running", 0, 1),
+                         named("Line1.Oven.Temperature", "Temperature", 9, 1),
+                         named("Line1.Oven.Setpoint", "Setpoint", 9, 3),
+                         named("Line1.Counter.Total", "Total", 6, 1),
+                         named("Line1.Counter.Reset", "Reset", 0, 2),
+                         named("Line1.Recipe.Name", "RecipeName", 11, 3)};
+        opcua_structure numeric{};
+        numeric.nameSpaceIndex = 3;
+        numeric.numeric = 100100;
+        numeric.displayName = "PowerMeter";
+        numeric.dataType = 10;
+        numeric.accessLevel = 1;
+        scan.List_Var.push_back(Scan_Variable(numeric));
+        scan.List_Var[3].read = false;
+        ok = Save(&scan, out + "/scan_server.png") && ok;
     }
     return ok ? 0 : 1;
 }
