@@ -297,14 +297,18 @@ TEST_F(Scan_Server_Test, WhatFitsIsImportedThenAnEmptyAddressOffersThePreviousRo
 
 TEST_F(Scan_Server_Test, CancelAbandonsABrowseAtOnceAndTheNextScanWorks)
 {
-    Make_Editor(Library(), Server_Xml(Url(), {"A"}));
+    // The first server takes connections and never answers, so its browse
+    // is still running when Cancel comes.
+    int silent_port = 0;
+    const int silent = test::Listen_On_Loopback(silent_port);
+    Make_Editor(Library(), Server_Xml("opc.tcp://127.0.0.1:" + std::to_string(silent_port), {"A"}) + Server_Xml(Url()));
     const auto browse_started = [](TFOPC_UA_Scan_Server& dialog) {
         return !test::Find<QTimer>(&dialog, "Timer_Scan")->isActive();
     };
     bool closed_at_once = false;
     Scan(browse_started, [&](TFOPC_UA_Scan_Server& dialog) {
         EXPECT_TRUE(dialog.Browsing());
-        EXPECT_TRUE(test::Find(&dialog, "L_Progress")->isVisible());
+        EXPECT_TRUE(test::Find<QLabel>(&dialog, "L_Progress")->text().startsWith("0 variables found, "));
         Click(&dialog, "Btn_Cancel");
         closed_at_once = !dialog.isVisible();
     });
@@ -312,11 +316,13 @@ TEST_F(Scan_Server_Test, CancelAbandonsABrowseAtOnceAndTheNextScanWorks)
     EXPECT_EQ(Names(Servers()[0].Var_List_R), std::vector<std::string>{"A"});
     EXPECT_TRUE(Servers()[0].Var_List_W.empty());
 
+    Select_Server(2);
     int rows = 0;
     Scan(Browsed, [&](TFOPC_UA_Scan_Server& dialog) {
         rows = Table()->model()->rowCount();
         Click(&dialog, "Btn_Cancel");
     });
+    ::close(silent);
     EXPECT_GT(rows, Big_Folder_Size);
     EXPECT_TRUE(boxes.shown.empty());
 }
