@@ -8,8 +8,10 @@
 
 #include "median_time.h"
 #include "device/device_job.h"
+#include "device/job_files.h"
 #include "device/run_update.h"
 #include "device/sim_process.h"
+#include "update/update_job.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,8 +29,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using lantrov::device::Update_Job;
+using lantrov::device::testing::Bytes;
 
 struct Figures {
     double median_ms, fastest_ms, slowest_ms;
@@ -94,26 +95,14 @@ int main(int argc, char** argv)
     const auto folder = std::filesystem::temp_directory_path() / ("lantrov-transfer-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
 
-    std::mt19937 random(1);
-    Update_Job job;
-    const std::pair<std::uint32_t, std::size_t> parts[] = {
-        {lantrov::device::Firmware_Start, 480 * 1024},
-        {lantrov::device::Bank1_Start, lantrov::device::Bank1_Size},
-        {lantrov::device::Bank2_Start, lantrov::device::Bank2_Max_Size}};
-    std::size_t total = 0;
-    for (const auto& [start, size] : parts) {
-        Bytes bytes(size);
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-        const std::string path = (folder / (std::to_string(start) + ".bin")).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(size));
-        lantrov::device::Update_Operation op;
-        op.file_path = path;
-        op.start_address = start;
-        job.operations.push_back(op);
-        total += size;
-    }
-    job.operations[0].write_css = true;
-    job.operations.back().go_to_app_after = true;
+    // The job of the "Firmware + Configuration" option as the configurator writes it.
+    using lantrov::device::testing::Random_Bytes;
+    const Bytes firmware = Random_Bytes(480 * 1024, 1);
+    const Bytes bank1 = Random_Bytes(lantrov::device::Bank1_Size, 2);
+    const Bytes bank2 = Random_Bytes(lantrov::device::Bank2_Max_Size, 3);
+    const std::size_t total = firmware.size() + bank1.size() + bank2.size();
+    lantrov::update::TUpdate_Request request = lantrov::device::testing::Job_Files(
+        folder, "", lantrov::update::job::Firmware_And_Configuration, false, firmware, bank1, bank2);
 
     std::printf("%zu bytes (480 KiB firmware, bank 1, bank 2 of %u), %d rounds: median (fastest .. slowest)\n", total,
                 lantrov::device::Bank2_Max_Size, rounds);
@@ -137,8 +126,9 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const Case& c : cases) {
         lantrov::device::testing::Sim_Process sim(LANTROV_DEVICE_SIM, c.options);
-        job.device_address = sim.Address();
-        for (auto& op : job.operations) op.read_back = c.read_back;
+        request.IP_Address_Dev = sim.Address();
+        request.Read_Back = c.read_back;
+        const auto job = lantrov::update::Read_Update_Job(lantrov::update::Update_Job_Document(request), "job");
         Print(c.name, total, Time_Rounds(rounds, [&] {
                   const auto result = lantrov::device::Run_Update(job);
                   if (!result.success) {

@@ -1,29 +1,17 @@
 #include "device/device_address.h"
 
+#include "update/ipv4_text.h"
+
 #include <cstdio>
 
 namespace lantrov::device {
 
-std::optional<std::uint32_t> Parse_Device_Address(std::string_view text)
+std::optional<std::uint32_t> Device_Address(std::string_view text)
 {
-    std::uint32_t address = 0;
-    for (int field = 0; field < 4; ++field) {
-        if (field > 0) {
-            if (text.empty() || text.front() != '.') return std::nullopt;
-            text.remove_prefix(1);
-        }
-        std::size_t digits = 0;
-        std::uint32_t value = 0;
-        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-            value = value * 10 + static_cast<std::uint32_t>(text[digits] - '0');
-            if (++digits > 3) return std::nullopt;
-        }
-        if (digits == 0 || value > 255) return std::nullopt;
-        text.remove_prefix(digits);
-        address = address << 8 | value;
-    }
-    if (!text.empty()) return std::nullopt;
-    return address;
+    const auto octets = update::Parse_IPv4(text);
+    if (!octets) return std::nullopt;
+    return std::uint32_t((*octets)[0]) << 24 | std::uint32_t((*octets)[1]) << 16 | std::uint32_t((*octets)[2]) << 8 |
+           (*octets)[3];
 }
 
 std::string Address_Text(std::uint32_t address)

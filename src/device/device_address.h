@@ -7,11 +7,10 @@
 
 namespace lantrov::device {
 
-// A device address as the job holds it: four fields joined by ".", each one
-// to three decimal digits from 0 to 255. Leading zeros are decimal, never
-// octal: "192.168.002.205" is 192.168.2.205. No host name is looked up.
-// Gives the address in host byte order, or nothing for any other text.
-std::optional<std::uint32_t> Parse_Device_Address(std::string_view text);
+// A device address as the job holds it, read by Parse_IPv4 (decimal fields,
+// "192.168.002.205" is 192.168.2.205, no name looked up), in host byte order;
+// nothing for any other text.
+std::optional<std::uint32_t> Device_Address(std::string_view text);
 
 // "192.168.2.205"
 std::string Address_Text(std::uint32_t address);

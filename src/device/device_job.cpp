@@ -52,44 +52,44 @@ bool Fits_Memory(std::uint32_t start, std::size_t size)
 
 }  // namespace
 
-std::string Operation_Label(const Update_Job& job, std::size_t index)
+std::string Operation_Label(const TUpdate_Job& job, std::size_t index)
 {
     std::string label = "Operation " + std::to_string(index + 1);
-    if (index < job.operations.size()) {
-        const std::uint32_t start = job.operations[index].start_address;
+    if (index < job.Operations.size()) {
+        const std::uint32_t start = job.Operations[index].Start_Address;
         const char* region = Region_Name(start);
         label += " (" + std::string(region != nullptr ? region : "write") + " at " + Hex_Address(start) + ")";
     }
     return label;
 }
 
-std::optional<Job_Refusal> Check_Job(const Update_Job& job, std::vector<std::vector<std::uint8_t>>& files)
+std::optional<Job_Refusal> Check_Job(const TUpdate_Job& job, std::vector<std::vector<std::uint8_t>>& files)
 {
     files.clear();
-    if (!Parse_Device_Address(job.device_address))
-        return Job_Refusal{std::nullopt, "The device address \"" + job.device_address +
+    if (!Device_Address(job.IP_Address_Dev))
+        return Job_Refusal{std::nullopt, "The device address \"" + job.IP_Address_Dev +
                                              "\" is not four decimal numbers from 0 to 255 joined by dots"};
-    for (std::size_t i = 0; i < job.operations.size(); ++i) {
-        const Update_Operation& op = job.operations[i];
+    for (std::size_t i = 0; i < job.Operations.size(); ++i) {
+        const TUpdate_Operation& op = job.Operations[i];
         auto refuse = [&](const std::string& why) { return Job_Refusal{i, Operation_Label(job, i) + ": " + why}; };
-        if (!op.ip_address.empty() && !Parse_Device_Address(op.ip_address))
-            return refuse("the device address \"" + op.ip_address + "\" is not four decimal numbers from 0 to 255");
+        if (!op.IP_Address.empty() && !Device_Address(op.IP_Address))
+            return refuse("the device address \"" + op.IP_Address + "\" is not four decimal numbers from 0 to 255");
         std::string content;
         try {
-            content = Read_File(op.file_path, Device_Model::Memory_Size);
+            content = Read_File(op.FileName, Device_Model::Memory_Size);
         }
         catch (const Error& e) {
             return refuse(e.what());
         }
-        if (auto wrong = Check_Region(op.start_address, content.size(), op.file_path)) return refuse(*wrong);
-        if (op.write_css && !Fits_Memory(op.css_address, 16))
-            return refuse("the CSS address " + Hex_Address(op.css_address) + " lies outside the device memory");
-        if (op.write_internal_data) {
-            if (op.wid_data.empty() || op.wid_data.size() > Device_Model::Max_Internal_Data)
+        if (auto wrong = Check_Region(op.Start_Address, content.size(), op.FileName)) return refuse(*wrong);
+        if (op.Write_CSS && !Fits_Memory(op.Address_CSS, 16))
+            return refuse("the CSS address " + Hex_Address(op.Address_CSS) + " lies outside the device memory");
+        if (op.Write_Internal_Data) {
+            if (op.WID_Data.empty() || op.WID_Data.size() > Device_Model::Max_Internal_Data)
                 return refuse("the internal data must be 1 to " + std::to_string(Device_Model::Max_Internal_Data) +
                               " bytes");
-            if (!Fits_Memory(op.wid_address, op.wid_data.size()))
-                return refuse("the internal-data address " + Hex_Address(op.wid_address) + " lies outside the device memory");
+            if (!Fits_Memory(op.WID_Address, op.WID_Data.size()))
+                return refuse("the internal-data address " + Hex_Address(op.WID_Address) + " lies outside the device memory");
         }
         files.emplace_back(content.begin(), content.end());
     }

@@ -46,30 +46,30 @@ std::uint16_t Open_Boot_Port(Device_Link& link, std::uint16_t port, std::uint16_
     return port_sec;
 }
 
-void Run_Operation(const Update_Job& job, std::size_t index, const std::vector<std::uint8_t>& file,
+void Run_Operation(const TUpdate_Job& job, std::size_t index, const std::vector<std::uint8_t>& file,
                    Device_Link& link, const Progress_Callback& progress)
 {
-    const Update_Operation& op = job.operations[index];
+    const TUpdate_Operation& op = job.Operations[index];
     const std::uint32_t size = static_cast<std::uint32_t>(file.size());
-    Update_Progress shown{index, 0, std::uint64_t(size) * (op.read_back ? 2 : 1)};
+    Update_Progress shown{index, 0, std::uint64_t(size) * (op.Read_Back ? 2 : 1)};
     auto report = [&] {
         if (progress) progress(shown);
     };
     report();
 
-    if (op.go_to_boot_before) {
-        link.Exchange_One(job.application_port, Ask(Command::Open_Session));
-        link.Exchange_One(job.application_port, Ask(Command::Go_To_Boot));
+    if (op.GoToBoot_Before) {
+        link.Exchange_One(job.Application_Port, Ask(Command::Open_Session));
+        link.Exchange_One(job.Application_Port, Ask(Command::Go_To_Boot));
     }
-    const std::uint16_t port = Open_Boot_Port(link, op.port != 0 ? op.port : job.boot_port,
-                                              op.port_sec != 0 ? op.port_sec : job.boot_port_sec);
-    if (op.go_to_app_before) link.Exchange_One(port, Ask(Command::Go_To_App));
-    if (op.protection_enabled)
-        for (const std::uint32_t key : job.protections)
-            link.Exchange_One(port, Ask(Command::Unlock, job.protection_address, key));
-    if (op.erase_memory) link.Exchange_One(port, Ask(Command::Erase, op.start_address, size));
+    const std::uint16_t port = Open_Boot_Port(link, op.Port != 0 ? op.Port : job.Boot_Port,
+                                              op.Port_Sec != 0 ? op.Port_Sec : job.Boot_Port_Sec);
+    if (op.GoToApp_Before) link.Exchange_One(port, Ask(Command::Go_To_App));
+    if (op.Protection_Enabled)
+        for (const std::uint32_t key : job.Protections)
+            link.Exchange_One(port, Ask(Command::Unlock, job.Address_Protection, key));
+    if (op.Erase_Memory) link.Exchange_One(port, Ask(Command::Erase, op.Start_Address, size));
 
-    const std::vector<Request> writes = Chunk_Requests(Command::Write, op.start_address, size, &file);
+    const std::vector<Request> writes = Chunk_Requests(Command::Write, op.Start_Address, size, &file);
     link.Exchange(port, writes, [&](std::size_t i, const Datagram&) {
         shown.done += writes[i].data.size();
         report();
@@ -81,18 +81,18 @@ void Run_Operation(const Update_Job& job, std::size_t index, const std::vector<s
     std::vector<std::uint8_t> crc_bytes;
     Put_U32(crc_bytes, crc);
     try {
-        link.Exchange_One(port, Ask(Command::Finish_Write, op.start_address, size, crc_bytes));
+        link.Exchange_One(port, Ask(Command::Finish_Write, op.Start_Address, size, crc_bytes));
     }
     catch (const Link_Error& e) {
         if (e.status() != Status::Verify_Failed) throw;
-        throw Error("the device memory from " + Hex_Address(op.start_address) +
+        throw Error("the device memory from " + Hex_Address(op.Start_Address) +
                     " differs from the file after writing (CRC-32 check)");
     }
 
-    if (op.read_back) {
-        const std::vector<Request> reads = Chunk_Requests(Command::Read, op.start_address, size, nullptr);
+    if (op.Read_Back) {
+        const std::vector<Request> reads = Chunk_Requests(Command::Read, op.Start_Address, size, nullptr);
         link.Exchange(port, reads, [&](std::size_t i, const Datagram& answer) {
-            const std::size_t offset = reads[i].address - op.start_address;
+            const std::size_t offset = reads[i].address - op.Start_Address;
             if (answer.data.size() != reads[i].argument ||
                 !std::equal(answer.data.begin(), answer.data.end(), file.begin() + static_cast<std::ptrdiff_t>(offset)))
                 throw Error("read back: the device memory at " + Hex_Address(reads[i].address) +
@@ -102,21 +102,21 @@ void Run_Operation(const Update_Job& job, std::size_t index, const std::vector<s
         });
     }
 
-    if (op.write_css) {
+    if (op.Write_CSS) {
         std::vector<std::uint8_t> record;
-        Put_U32(record, op.start_address);
+        Put_U32(record, op.Start_Address);
         Put_U32(record, size);
         Put_U32(record, crc);
-        link.Exchange_One(port, Ask(Command::Write_Css, op.css_address, op.css_command, record));
+        link.Exchange_One(port, Ask(Command::Write_Css, op.Address_CSS, op.Command_CSS, record));
     }
-    if (op.write_internal_data)
-        link.Exchange_One(port, Ask(Command::Write_Internal_Data, op.wid_address, op.wid_command, op.wid_data));
-    if (op.go_to_app_after) link.Exchange_One(port, Ask(Command::Go_To_App));
+    if (op.Write_Internal_Data)
+        link.Exchange_One(port, Ask(Command::Write_Internal_Data, op.WID_Address, op.WID_Command, op.WID_Data));
+    if (op.GoToApp_After) link.Exchange_One(port, Ask(Command::Go_To_App));
 }
 
 }  // namespace
 
-Update_Result Run_Update(const Update_Job& job, const Progress_Callback& progress, const std::atomic<bool>* cancel,
+Update_Result Run_Update(const TUpdate_Job& job, const Progress_Callback& progress, const std::atomic<bool>* cancel,
                          const Link_Settings& settings)
 {
     std::vector<std::vector<std::uint8_t>> files;
@@ -126,11 +126,11 @@ Update_Result Run_Update(const Update_Job& job, const Progress_Callback& progres
     // requests for answered repeats of an earlier one.
     const std::uint32_t session = std::random_device{}();
     std::map<std::uint32_t, std::unique_ptr<Device_Link>> links;  // by device address
-    for (std::size_t i = 0; i < job.operations.size(); ++i) {
-        const Update_Operation& op = job.operations[i];
+    for (std::size_t i = 0; i < job.Operations.size(); ++i) {
+        const TUpdate_Operation& op = job.Operations[i];
         try {
             const std::uint32_t address =
-                *Parse_Device_Address(op.ip_address.empty() ? job.device_address : op.ip_address);
+                *Device_Address(op.IP_Address.empty() ? job.IP_Address_Dev : op.IP_Address);
             auto& link = links[address];
             if (!link) link = std::make_unique<Device_Link>(address, session, settings, cancel);
             Run_Operation(job, i, files[i], *link, progress);
@@ -140,7 +140,7 @@ Update_Result Run_Update(const Update_Job& job, const Progress_Callback& progres
             return {false, i, Operation_Label(job, i) + ": " + (cancelled ? std::string("cancelled") : e.what()), true};
         }
     }
-    return {true, std::nullopt, {}, !job.operations.empty()};
+    return {true, std::nullopt, {}, !job.Operations.empty()};
 }
 
 }  // namespace lantrov::device

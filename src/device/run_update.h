@@ -33,7 +33,7 @@ using Progress_Callback = std::function<void(const Update_Progress&)>;
 // confirmed by a CRC-32 the device computes over its memory, and read back
 // byte by byte when the operation asks for it. `cancel` is looked at least
 // every 50 ms; a cancelled job ends as a failure of the operation under way.
-Update_Result Run_Update(const Update_Job& job, const Progress_Callback& progress = {},
+Update_Result Run_Update(const TUpdate_Job& job, const Progress_Callback& progress = {},
                          const std::atomic<bool>* cancel = nullptr, const Link_Settings& settings = {});
 
 }  // namespace lantrov::device

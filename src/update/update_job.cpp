@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <limits>
+#include <optional>
 
 namespace lantrov::update {
 
@@ -111,9 +112,10 @@ bool Flag(pugi::xml_node parent, const char* name, const Place& place)
     return trimmed == "1";
 }
 
-std::optional<bool> Optional_Flag(pugi::xml_node parent, const char* name, const Place& place)
+// A flag whose empty element means `if_empty`.
+bool Flag_Or(pugi::xml_node parent, const char* name, const Place& place, bool if_empty)
 {
-    if (Trim(Required_Text(parent, name, place)).empty()) return std::nullopt;
+    if (Trim(Required_Text(parent, name, place)).empty()) return if_empty;
     return Flag(parent, name, place);
 }
 
@@ -139,7 +141,7 @@ TUpdate_Operation Read_Operation(pugi::xml_node node, const Place& place)
     using namespace job;
     const auto name = [](Operation_Index index) { return Operation_Elements[index].name; };
     TUpdate_Operation op;
-    op.Protection_Enabled = Optional_Flag(node, name(Ope_Protection_Enabled), place);
+    op.Protection_Enabled = Flag_Or(node, name(Ope_Protection_Enabled), place, true);
     op.GoToBoot_Before = Flag(node, name(Ope_GoToBoot_Before), place);
     op.GoToApp_Before = Flag(node, name(Ope_GoToApp_Before), place);
     op.IP_Address = std::string(Trim(Required_Text(node, name(Ope_IP_Address), place)));

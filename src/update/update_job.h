@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,7 +121,10 @@ void Compile_XML_Parameter_New_Boot(const TUpdate_Request& request, const std::s
 
 // One operation of a job as the updater carries it out.
 struct TUpdate_Operation {
-    std::optional<bool> Protection_Enabled;  // empty element: not said
+    // Whether the device is unlocked with the job's protection values before
+    // the memory is changed. The configurator writes the element empty, which
+    // counts as enabled: a locked device refuses every write.
+    bool Protection_Enabled = true;
     bool GoToBoot_Before = false;
     bool GoToApp_Before = false;
     std::string IP_Address;  // empty: the job's device address
@@ -157,7 +159,7 @@ struct TUpdate_Job {
 };
 
 // Parses a job. Numbers are decimal, or hexadecimal after "0x"; flags are "0"
-// or "1"; Ope_WID_Data is a list of bytes separated by commas. A job that is
+// or "1" (Ope_Protection_Enabled also empty, meaning "1"); Ope_WID_Data is a list of bytes separated by commas. A job that is
 // not well-formed, misses an element or holds a value out of its range throws
 // an Error naming `source_name`, the operation (from 1) and the element.
 TUpdate_Job Read_Update_Job(std::string_view text, const std::string& source_name);

@@ -27,13 +27,13 @@ protected:
         return path;
     }
 
-    static Update_Job Job_With(std::string path, std::uint32_t start)
+    static TUpdate_Job Job_With(std::string path, std::uint32_t start)
     {
-        Update_Job job;
-        job.device_address = "192.168.002.205";
-        job.operations.push_back({});
-        job.operations.back().file_path = std::move(path);
-        job.operations.back().start_address = start;
+        TUpdate_Job job;
+        job.IP_Address_Dev = "192.168.002.205";
+        job.Operations.push_back({});
+        job.Operations.back().FileName = std::move(path);
+        job.Operations.back().Start_Address = start;
         return job;
     }
 
@@ -86,26 +86,26 @@ TEST_F(Device_Job, AcceptsFilesThatFitTheirRegionsAndRefusesTheRest)
 
 TEST_F(Device_Job, RefusesAMissingFileOrAnAddressThatIsNotFourDecimalFields)
 {
-    Update_Job job = Job_With(File("bank1.bin", 2048), 0x07000);
-    job.operations.push_back({});
-    job.operations.back().file_path = (folder_ / "bank2.bin").string();
-    job.operations.back().start_address = 0x80000;
+    TUpdate_Job job = Job_With(File("bank1.bin", 2048), 0x07000);
+    job.Operations.push_back({});
+    job.Operations.back().FileName = (folder_ / "bank2.bin").string();
+    job.Operations.back().Start_Address = 0x80000;
     std::vector<std::vector<std::uint8_t>> files;
 
     auto refusal = Check_Job(job, files);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->operation, 1u);
-    EXPECT_EQ(refusal->message.rfind("Operation 2 (bank 2 at 0x80000): Cannot read \"" + job.operations[1].file_path, 0),
+    EXPECT_EQ(refusal->message.rfind("Operation 2 (bank 2 at 0x80000): Cannot read \"" + job.Operations[1].FileName, 0),
               0u)
         << refusal->message;
 
-    job.operations[1].file_path = folder_.string();
+    job.Operations[1].FileName = folder_.string();
     refusal = Check_Job(job, files);
     ASSERT_TRUE(refusal) << "a folder is not a file";
     EXPECT_EQ(refusal->operation, 1u);
 
-    job.operations.pop_back();
-    job.device_address = "192.168.2.256";
+    job.Operations.pop_back();
+    job.IP_Address_Dev = "192.168.2.256";
     refusal = Check_Job(job, files);
     ASSERT_TRUE(refusal);
     EXPECT_FALSE(refusal->operation);

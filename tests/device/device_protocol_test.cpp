@@ -2,7 +2,9 @@
 
 #include "device/crc32.h"
 #include "device/run_update.h"
+#include "job_files.h"
 #include "sim_process.h"
+#include "update/update_job.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,8 @@
 namespace lantrov::device {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Random_Bytes;
 using testing::Sim_Process;
 
 class Device_Protocol : public ::testing::Test {
@@ -30,37 +33,17 @@ protected:
 
     std::string File(const std::string& name, const Bytes& bytes)
     {
-        const std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
+        testing::Write_File(folder_ / name, bytes);
+        return (folder_ / name).string();
     }
 
-    static Bytes Random_Bytes(std::size_t size, unsigned seed)
+    // Firmware, bank 1 and bank 2 to the simulator at `address`: the job of the
+    // "Firmware + Configuration" option as the configurator writes it.
+    TUpdate_Job Full_Job(const std::string& address, bool read_back)
     {
-        std::mt19937 random(seed);
-        Bytes bytes(size);
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-        return bytes;
-    }
-
-    // Firmware, bank 1 and bank 2 as the job of the "Firmware + Configuration"
-    // option holds them, to the simulator at `address`.
-    Update_Job Full_Job(const std::string& address, bool read_back)
-    {
-        Update_Job job;
-        job.device_address = address;
-        const std::pair<std::uint32_t, const Bytes*> parts[] = {
-            {0x08000, &firmware_}, {0x07000, &bank1_}, {0x80000, &bank2_}};
-        for (const auto& [start, bytes] : parts) {
-            Update_Operation op;
-            op.file_path = File(std::to_string(start) + ".bin", *bytes);
-            op.start_address = start;
-            op.read_back = read_back;
-            job.operations.push_back(op);
-        }
-        job.operations[0].write_css = true;
-        job.operations[2].go_to_app_after = true;
-        return job;
+        const update::TUpdate_Request request = testing::Job_Files(
+            folder_, address, update::job::Firmware_And_Configuration, read_back, firmware_, bank1_, bank2_);
+        return update::Read_Update_Job(update::Update_Job_Document(request), "job");
     }
 
     std::filesystem::path folder_;
@@ -142,9 +125,9 @@ TEST_F(Device_Protocol, ADeviceThatStopsAnsweringFailsTheJobWithinABoundedTime)
 TEST_F(Device_Protocol, WritesWhileLockedAreRefusedAndLeaveTheMemoryErased)
 {
     Sim_Process sim(LANTROV_DEVICE_SIM, {});
-    Update_Job job = Full_Job(sim.Address(), false);
-    job.operations[1].protection_enabled = false;  // bank 1 never unlocks
-    job.operations[0].go_to_app_after = true;      // and the firmware locks the device when done
+    TUpdate_Job job = Full_Job(sim.Address(), false);
+    job.Operations[1].Protection_Enabled = false;  // bank 1 never unlocks
+    job.Operations[0].GoToApp_After = true;       // and the firmware locks the device when done
     const Update_Result result = Run_Update(job);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.failed_operation, 1u);
@@ -161,8 +144,8 @@ TEST_F(Device_Protocol, WritesWhileLockedAreRefusedAndLeaveTheMemoryErased)
 TEST_F(Device_Protocol, AFirmwareTooLargeForItsRegionIsRefusedBeforeAnythingIsSent)
 {
     Sim_Process sim(LANTROV_DEVICE_SIM, {});
-    Update_Job job = Full_Job(sim.Address(), true);
-    job.operations[0].file_path = File("large.sim", Bytes(0x78000 + 1024, 0));
+    TUpdate_Job job = Full_Job(sim.Address(), true);
+    job.Operations[0].FileName = File("large.sim", Bytes(0x78000 + 1024, 0));
     const Update_Result result = Run_Update(job);
     EXPECT_FALSE(result.success);
     EXPECT_FALSE(result.anything_sent);

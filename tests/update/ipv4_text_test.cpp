@@ -59,6 +59,10 @@ TEST(Parse_IPv4, ReadsEveryFieldAsDecimalAndNothingElse)
         {"2130706433", std::nullopt},
         {"99999999999999999999.0.0.1", std::nullopt},
         {"+1.2.3.4", std::nullopt},
+        {"-1.2.3.4", std::nullopt},
+        {"1.2.3.4.5", std::nullopt},
+        {"1,2,3,4", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Parse_Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -165,7 +165,7 @@ TEST(Update_Job, ReadsBackWhatTheWriterWrote)
     ASSERT_EQ(job.Operations.size(), 3u);
 
     const TUpdate_Operation& firmware = job.Operations[0];
-    EXPECT_EQ(firmware.Protection_Enabled, std::nullopt);
+    EXPECT_TRUE(firmware.Protection_Enabled) << "an empty element unlocks the device";
     EXPECT_FALSE(firmware.GoToBoot_Before);
     EXPECT_FALSE(firmware.GoToApp_Before);
     EXPECT_EQ(firmware.IP_Address, "");
@@ -196,17 +196,17 @@ TEST(Update_Job, ReadsBackWhatTheWriterWrote)
 
 TEST(Update_Job, HandWrittenValuesReadAsTheUpdaterNeedsThem)
 {
-    // Blanks around values, upper-case hexadecimal, a protection flag given, an address of its own.
+    // Blanks around values, upper-case hexadecimal, protection turned off, an address of its own.
     std::string document = Update_Job_Document(Request(1, false));
     const auto replace = [&document](const std::string& from, const std::string& to) {
         document.replace(document.find(from), from.size(), to);
     };
-    replace("<Ope_Protection_Enabled />", "<Ope_Protection_Enabled>1</Ope_Protection_Enabled>");
+    replace("<Ope_Protection_Enabled />", "<Ope_Protection_Enabled> 0 </Ope_Protection_Enabled>");
     replace("<Ope_IP_Address />", "<Ope_IP_Address> 10.1.2.3 </Ope_IP_Address>");
     replace("0x8000<", " 0X8a0F <");
     replace("0x00, 0x00, 0x00, 0x01", "0xFF,7");
     const TUpdate_Operation op = Read_Update_Job(document, "job").Operations.at(0);
-    EXPECT_EQ(op.Protection_Enabled, true);
+    EXPECT_FALSE(op.Protection_Enabled);
     EXPECT_EQ(op.IP_Address, "10.1.2.3");
     EXPECT_EQ(op.Start_Address, 0x8A0Fu);
     EXPECT_THAT(op.WID_Data, ElementsAreArray({0xFF, 0x07}));

@@ -105,7 +105,7 @@ Options Parse(int argc, char** argv)
         const char* value = argv[++i];
         if (arg == "--dump") o.dump = value;
         else if (arg == "--address") {
-            const auto address = lantrov::device::Parse_Device_Address(value);
+            const auto address = lantrov::device::Device_Address(value);
             if (!address) Usage_Error(std::string("--address takes an IPv4 address, not \"") + value + "\"");
             o.address = *address;
         }
