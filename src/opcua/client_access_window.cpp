@@ -461,7 +461,7 @@ void TFOPC_UA_Client_Access::Scan_Server()
     }
     Show_OPC_UA_Var_List();
     const std::string report = added ? Import_Report(strings_, dialog.List_Var, read, write) : std::string();
-    if (!report.empty()) ui::Boxes().Warning(this, QString::fromStdString(report));
+    if (!report.empty()) ui::Boxes().Information(this, QString::fromStdString(report));
 }
 
 bool TFOPC_UA_Client_Access::Import_Into(std::vector<TOPC_UA_Variable>& list, int question,

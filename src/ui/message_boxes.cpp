@@ -29,6 +29,11 @@ public:
         Show(parent, QMessageBox::Warning, "Warning", text, QMessageBox::Ok, QMessageBox::Ok);
     }
 
+    void Information(QWidget* parent, const QString& text) override
+    {
+        Show(parent, QMessageBox::Information, "Information", text, QMessageBox::Ok, QMessageBox::Ok);
+    }
+
     Answer Confirm(QWidget* parent, const QString& text, bool with_cancel) override
     {
         const auto buttons = with_cancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel

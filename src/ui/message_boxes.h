@@ -19,6 +19,8 @@ public:
     virtual void Error(QWidget* parent, const QString& text) = 0;
     // A warning icon and one OK button.
     virtual void Warning(QWidget* parent, const QString& text) = 0;
+    // An information icon and one OK button: a report, nothing went wrong.
+    virtual void Information(QWidget* parent, const QString& text) = 0;
     // A question with Yes and No, and Cancel when `with_cancel`; gives the button pressed
     // (closing the box counts as No, or Cancel when there is one).
     virtual Answer Confirm(QWidget* parent, const QString& text, bool with_cancel) = 0;

@@ -236,7 +236,7 @@ TEST_F(Scan_Server_Test, TicksMadeUnderFiltersAreImportedIntoReadAndWrite)
     // variable that cannot be ticked is reported.
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, "Do you want to append the new variables in Read?");
-    EXPECT_EQ(boxes.shown[1].kind, test::Scripted_Boxes::Shown::Warning);
+    EXPECT_EQ(boxes.shown[1].kind, test::Scripted_Boxes::Shown::Information);
     EXPECT_TRUE(boxes.shown[1].text.startsWith("1 variables were left out")) << boxes.shown[1].text.toStdString();
 }
 

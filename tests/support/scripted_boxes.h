@@ -15,7 +15,7 @@ namespace lantrov::test {
 class Scripted_Boxes : public ui::Message_Boxes {
 public:
     struct Shown {
-        enum Kind { Error, Warning, Confirm } kind;
+        enum Kind { Error, Warning, Information, Confirm } kind;
         QString text;
     };
 
@@ -27,6 +27,7 @@ public:
 
     void Error(QWidget*, const QString& text) override { shown.push_back({Shown::Error, text}); }
     void Warning(QWidget*, const QString& text) override { shown.push_back({Shown::Warning, text}); }
+    void Information(QWidget*, const QString& text) override { shown.push_back({Shown::Information, text}); }
     ui::Answer Confirm(QWidget*, const QString& text, bool) override
     {
         shown.push_back({Shown::Confirm, text});

@@ -22,6 +22,7 @@ TEST(Message_Boxes, ShowTheirTextAsItIs)
     } boxes[] = {
         {"error", [&] { Boxes().Error(nullptr, text); }},
         {"warning", [&] { Boxes().Warning(nullptr, text); }},
+        {"information", [&] { Boxes().Information(nullptr, text); }},
         {"confirmation", [&] { EXPECT_EQ(Boxes().Confirm(nullptr, text, true), Answer::Cancel); }},
     };
     for (const auto& box : boxes) {
