@@ -16,6 +16,8 @@
 #include "ui/desktop.h"
 #include "ui/message_boxes.h"
 #include "ui/texts.h"
+#include "update/boot_window.h"
+#include "update/start_program.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -143,7 +145,7 @@ void TFZaroviriFirmWare::Create_Windows()
     FSoftOptions();
     FOPC_UA_Client_Access();
     FOPC_UA_Add_Server();
-    // Then the browsing dialog, and the update window last.
+    FBoot();
 }
 
 params::TFParGen& TFZaroviriFirmWare::FParGen()
@@ -196,6 +198,18 @@ opcua::TFOPC_UA_Add_Server& TFZaroviriFirmWare::FOPC_UA_Add_Server()
 {
     if (!add_server_) add_server_ = new opcua::TFOPC_UA_Add_Server(strings_, this);
     return *add_server_;
+}
+
+update::TFBoot& TFZaroviriFirmWare::FBoot()
+{
+    if (!boot_) {
+        // The updater runs with an empty command line in a normally shown
+        // window; the job beside it is all it is told.
+        boot_ = new update::TFBoot(workspace_, strings_,
+                                   [](const std::string& program) { update::Start_Program(program, "", false); },
+                                   this);
+    }
+    return *boot_;
 }
 
 TFZaroviriFirmWare::~TFZaroviriFirmWare() = default;
@@ -259,7 +273,8 @@ void TFZaroviriFirmWare::Update_Device()
         ui::Boxes().Error(this, error.what());
         return;
     }
-    // The update window joins here.
+    FBoot().Form_Type = 1;
+    FBoot().exec();
 }
 
 void TFZaroviriFirmWare::Set_Lang()
@@ -313,6 +328,7 @@ void TFZaroviriFirmWare::Change_Language()
     if (new_project_) new_project_->Set_Lang();
     if (open_conf_) open_conf_->Set_Lang();
     if (soft_options_) soft_options_->Set_Lang();
+    if (boot_) boot_->Set_Lang();
     if (par_gen_) par_gen_->Set_Lang();
     if (client_access_) client_access_->Set_Lang();
     if (add_server_) add_server_->Set_Lang();

@@ -17,6 +17,10 @@ class TFOPC_UA_Client_Access;
 class TFOPC_UA_Add_Server;
 }  // namespace lantrov::opcua
 
+namespace lantrov::update {
+class TFBoot;
+}
+
 namespace lantrov::app {
 
 class TFAbout;
@@ -56,6 +60,7 @@ public:
     TFSoftOptions& FSoftOptions();
     opcua::TFOPC_UA_Client_Access& FOPC_UA_Client_Access();
     opcua::TFOPC_UA_Add_Server& FOPC_UA_Add_Server();
+    update::TFBoot& FBoot();
     void Create_Windows();
 
 protected:
@@ -93,6 +98,7 @@ private:
     TFSoftOptions* soft_options_ = nullptr;
     opcua::TFOPC_UA_Client_Access* client_access_ = nullptr;
     opcua::TFOPC_UA_Add_Server* add_server_ = nullptr;
+    update::TFBoot* boot_ = nullptr;
 };
 
 // The program's start-up, in its order: the main window laid out on the

@@ -11,12 +11,16 @@
 #include "opcua/opcua_client_file.h"
 #include "support/find_control.h"
 #include "support/scripted_boxes.h"
+#include "support/scripted_echo.h"
 #include "support/temp_dir.h"
 #include "ui/desktop.h"
+#include "update/boot_window.h"
+#include "update/update_job.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +64,22 @@ protected:
         });
     }
 
+    // Runs Step 4 and gives whether the update window opened; `in_window`
+    // acts in it, then Cancel closes it.
+    static bool Step_4(TFZaroviriFirmWare& window, std::function<void(update::TFBoot&)> in_window = {})
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QApplication::activeModalWidget() != &window.FBoot()) return;
+            opened = true;
+            if (in_window) in_window(window.FBoot());
+            QTest::mouseClick(Find(&window.FBoot(), "Btn_Cancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Find(&window, "Btn_CreateBin"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return opened;
+    }
+
     test::Temp_Dir dir;
     bool newer_version_ = false;
     TApplication application{dir.Path(), [this] { return newer_version_; }};
@@ -77,7 +97,7 @@ QString Accessible_Name(QWidget* control)
 TEST_F(Main_Window_Test, ControlsGoByTheirNamesAndSayWhatTheyAre)
 {
     fs::create_directories(dir / "LANGUAGE");
-    test::Write_Bytes(dir / "LANGUAGE/Deutsch.lng", "STR12 = Informationen\nSTR102 = Name der Konfiguration\n");
+    test::Write_Bytes(dir / "LANGUAGE/Deutsch.lng", "STR12 = Informationen\nSTR102 = Name der Konfiguration\nSTR1020 = Aktualisieren\n");
     QImage flag(24, 16, QImage::Format_RGB32);
     flag.fill(Qt::red);
     ASSERT_TRUE(flag.save(QString::fromStdString(dir / "LANGUAGE/DefaultFlag.bmp"), "BMP"));
@@ -125,6 +145,7 @@ TEST_F(Main_Window_Test, ControlsGoByTheirNamesAndSayWhatTheyAre)
     window->Change_Language();
     EXPECT_EQ(Accessible_Name(Find(window.get(), "Btn_Info")), QString("Informationen"));
     EXPECT_EQ(Accessible_Name(Find(&window->FNew_Project(), "E_New_Proj")), QString("Name der Konfiguration"));
+    EXPECT_EQ(Accessible_Name(Find(&window->FBoot(), "Btn_Update")), QString("Aktualisieren"));
 }
 
 TEST_F(Main_Window_Test, StepsTwoToFourNeedAProject)
@@ -273,15 +294,73 @@ TEST_F(Main_Window_Test, Step4CompilesTheBankFiles)
     fs::create_directories(dir / "PROJECTS/Line1/bin");
     auto window = Start();
     Open_Project(workspace, "Line1");
-    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    // The banks are on disk by the time the update window shows.
+    EXPECT_TRUE(Step_4(*window, [&](update::TFBoot&) {
+        EXPECT_EQ(fs::file_size(dir / "PROJECTS/Line1/bin/bank1.bin"), 2048u);
+        EXPECT_EQ(fs::file_size(dir / "PROJECTS/Line1/bin/bank2.bin"), 17u);
+    }));
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(fs::file_size(dir / "PROJECTS/Line1/bin/bank1.bin"), 2048u);
-    EXPECT_EQ(fs::file_size(dir / "PROJECTS/Line1/bin/bank2.bin"), 17u);
 
     test::Write_Bytes(dir / "PROJECTS/Line1/ParGen.xml", "<Par_Gen><broken>");
-    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    EXPECT_FALSE(Step_4(*window)) << "a compile error ends Step 4 before the update window";
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains("is not valid XML")) << boxes.shown[0].text.toStdString();
+}
+
+TEST_F(Main_Window_Test, Step4OffersTheRememberedAddressAndRunsTheUpdaterBesideTheProgram)
+{
+    fs::create_directories(dir / "PROJECTS/Line1/bin");
+    test::Write_Bytes(dir / "Lantrov.xml", "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj>"
+                                           "<lastipadd><ipaddress>10.0.2.7</ipaddress></lastipadd></Conf_Settings>");
+    // An updater that notes each start and what it was given.
+    const std::string updater = dir / "Ethernet_Update";
+    test::Write_Bytes(updater, "#!/bin/sh\necho \"started with $# arguments\" >> \"$(dirname \"$0\")/started.txt\"\n");
+    fs::permissions(updater, fs::perms::owner_all);
+    auto window = Start();
+    test::Scripted_Clock clock;
+    test::Scripted_Device device{clock};
+    window->FBoot().Set_Ping(&device, &clock);
+    const auto fields = [](update::TFBoot& boot) {
+        return std::vector<QString>{Find<QLineEdit>(&boot, "E_IP1")->text(), Find<QLineEdit>(&boot, "E_IP2")->text(),
+                                    Find<QLineEdit>(&boot, "E_IP3")->text(), Find<QLineEdit>(&boot, "E_IP4")->text()};
+    };
+    const std::vector<QString> remembered{"10", "0", "2", "7"};
+
+    EXPECT_TRUE(Step_4(*window, [&](update::TFBoot& boot) { EXPECT_EQ(fields(boot), remembered); }));
+    EXPECT_EQ(device.requests, 0);
+    EXPECT_FALSE(fs::exists(dir / "Ethernet_Update.xml")) << "Cancel writes no job";
+    EXPECT_FALSE(fs::exists(dir / "started.txt")) << "Cancel starts nothing";
+
+    EXPECT_TRUE(Step_4(*window, [&](update::TFBoot& boot) {
+        Find<QComboBox>(&boot, "CB_Update_Options")->setCurrentIndex(2);
+        Find<QCheckBox>(&boot, "CB_Update_Option_Read_Back")->setChecked(false);
+        QTest::mouseClick(Find(&boot, "Btn_Update"), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+    EXPECT_EQ(test::Read_Bytes(dir / "started.txt"), "started with 0 arguments\n");
+    const update::TUpdate_Job job = update::Load_Update_Job(dir / "Ethernet_Update.xml");
+    EXPECT_EQ(job.IP_Address_Dev, "10.0.2.7");
+    ASSERT_EQ(job.Operations.size(), 2u);
+    EXPECT_EQ(job.Operations[0].FileName, dir / "PROJECTS/Line1/bin/bank1.bin");
+    EXPECT_EQ(job.Operations[1].FileName, dir / "PROJECTS/Line1/bin/bank2.bin");
+    EXPECT_FALSE(job.Operations[1].Read_Back);
+
+    // The next showing offers every choice again; after a restart, the address alone.
+    EXPECT_TRUE(Step_4(*window, [&](update::TFBoot& boot) {
+        EXPECT_EQ(Find<QComboBox>(&boot, "CB_Update_Options")->currentIndex(), 2);
+        EXPECT_FALSE(Find<QCheckBox>(&boot, "CB_Update_Option_Read_Back")->isChecked());
+        Find<QLineEdit>(&boot, "E_IP4")->setText("8");
+        QTest::mouseClick(Find(&boot, "Btn_Update"), Qt::LeftButton);
+    }));
+    window->close();
+    TApplication second(dir.Path(), [] { return false; });
+    const auto restarted = Start_Main_Window(second);
+    EXPECT_TRUE(Step_4(*restarted, [&](update::TFBoot& boot) {
+        EXPECT_EQ(fields(boot), (std::vector<QString>{"10", "0", "2", "8"}));
+        EXPECT_EQ(Find<QComboBox>(&boot, "CB_Update_Options")->currentIndex(), 0);
+        EXPECT_TRUE(Find<QCheckBox>(&boot, "CB_Update_Option_Read_Back")->isChecked());
+    }));
+    EXPECT_EQ(test::Read_Bytes(dir / "started.txt"), "started with 0 arguments\nstarted with 0 arguments\n");
 }
 
 TEST_F(Main_Window_Test, Step2EditsTheActiveProjectsParameters)
@@ -336,7 +415,7 @@ TEST_F(Main_Window_Test, Step3EditsTheActiveProjectsServersAndSavesATypedVariabl
     EXPECT_NE(saved.find("Position=\"12\" StartBit=\"3\""), std::string::npos) << saved;
 
     // Step 4 compiles what was typed: the listing of bank 2 shows the variable as written.
-    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    EXPECT_TRUE(Step_4(*window));
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
     const std::string listing = image::Dump_Bank2(test::Read_Bytes(dir / "PROJECTS/Line1/bin/bank2.bin"), 0x80000);
     EXPECT_NE(listing.find("position            12\n"), std::string::npos) << listing;
@@ -419,7 +498,7 @@ TEST_F(Main_Window_Test, Step3ConfirmedUnchangedKeepsEveryVariableAndStep4Compil
     }
 
     // Step 4 compiles the confirmed file into the banks the untouched one gives.
-    QTest::mouseClick(Find(window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    EXPECT_TRUE(Step_4(*window));
     ASSERT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
     const std::string bank2 = test::Read_Bytes(dir / "PROJECTS/Line1/bin/bank2.bin");
     EXPECT_EQ(bank2, std::string(expected.bank2_buffer.begin(), expected.bank2_buffer.begin() +

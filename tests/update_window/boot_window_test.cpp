@@ -2,6 +2,7 @@
 
 #include "support/find_control.h"
 #include "support/scripted_boxes.h"
+#include "support/scripted_echo.h"
 #include "support/temp_dir.h"
 #include "update/update_job.h"
 
@@ -17,35 +18,6 @@ namespace lantrov::update {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Time that moves only when the check or the echo client moves it.
-class Fake_Clock : public Ping_Clock {
-public:
-    std::chrono::steady_clock::time_point Now() override { return now; }
-    void Sleep(std::chrono::milliseconds duration) override { now += duration; }
-    std::chrono::steady_clock::time_point now{};
-};
-
-// A device that always or never answers; a text that is no address is an error.
-class Fake_Device : public Echo_Client {
-public:
-    Fake_Device(Fake_Clock& clock) : clock_(clock) {}
-    std::size_t Echo(const std::string& host, const std::function<void()>& idle) override
-    {
-        ++requests;
-        if (host.find_first_not_of("0123456789.") != std::string::npos) throw Error("no address");
-        if (unavailable) throw Echo_Unavailable("ICMP is not permitted here.");
-        clock_.now += answers ? 1ms : 400ms;
-        idle();
-        return answers ? 1016 : 0;
-    }
-    bool answers = true;
-    bool unavailable = false;
-    int requests = 0;
-
-private:
-    Fake_Clock& clock_;
-};
 
 class TFBoot_Test : public ::testing::Test {
 protected:
@@ -89,8 +61,8 @@ protected:
     app::TWorkspace workspace;
     lang::String_Table strings;
     test::Scripted_Boxes boxes;
-    Fake_Clock clock;
-    Fake_Device device{clock};
+    test::Scripted_Clock clock;
+    test::Scripted_Device device{clock};
     std::vector<std::string> started;
     std::unique_ptr<TFBoot> window;
 };
