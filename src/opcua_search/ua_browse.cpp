@@ -165,17 +165,15 @@ private:
             Send_Browse_Next();
             return true;
         }
-        // Nodes waiting for a continuation point go first, as many as there
-        // are points left; the server hands out points in operation order.
-        // Fresh nodes fill the batch: any of them it has no point for it refuses.
+        // A server that holds all the continuation points it keeps for us
+        // refuses every operation of a Browse, and once a Browse takes its
+        // last free point it refuses all operations after that one: a Browse
+        // goes out only with a point free, nodes waiting for a point take no
+        // more than there are, and those likeliest to take one go last.
         const std::size_t per_browse = limits_.max_nodes_per_browse;
-        const bool may_browse = !strict_ || Quiet();
-        std::size_t waiting = 0;
-        if (may_browse && !waiting_for_point_.empty()) {
-            const std::size_t limit = point_limit_.value_or(per_browse);
-            const std::size_t free = limit > Points_Held() ? limit - Points_Held() : 0;
-            waiting = std::min({free, waiting_for_point_.size(), per_browse});
-        }
+        const std::size_t free = point_limit_ ? (*point_limit_ > Points_Held() ? *point_limit_ - Points_Held() : 0) : per_browse;
+        const bool may_browse = (!strict_ || Quiet()) && free > 0;
+        const std::size_t waiting = may_browse ? std::min({free, waiting_for_point_.size(), per_browse}) : 0;
         const std::size_t fresh = may_browse ? std::min(Fresh(), per_browse - waiting) : 0;
         // One Browse at a time: each takes the oldest nodes known, so the nodes
         // of the next level ride with those of this one and no level is left
@@ -205,8 +203,10 @@ private:
         in_flight_.emplace(ticket, std::move(sent));
     }
 
-    // Browses the first `waiting` nodes waiting for a continuation point, each
-    // counted as a point held, then the next `fresh` nodes found.
+    // Browses the next `fresh` nodes found, objects before variables, and the
+    // first `waiting` nodes waiting for a continuation point, each counted as
+    // a point held. In the request variables, which seldom need a point, come
+    // first and the nodes waiting for one last.
     void Send_Browse(std::size_t waiting, std::size_t fresh)
     {
         TSent sent;
@@ -220,10 +220,10 @@ private:
                 queue.pop_front();
             }
         };
+        const std::size_t objects = std::min(fresh, fresh_.size());
+        take(fresh_variables_, fresh - objects);
+        take(fresh_, objects);
         take(waiting_for_point_, waiting);
-        const std::size_t others = std::min(fresh, fresh_.size());
-        take(fresh_, others);
-        take(fresh_variables_, fresh - others);
         sent.points_reserved = waiting;
         points_in_flight_ += waiting;
         Send(std::move(sent));
@@ -306,7 +306,7 @@ private:
         point_limit_ = std::min(point_limit_.value_or(limit), limit);
         if (given == 0 && sent.alone && sent.points_reserved > 0) {
             throw TUa_Error(status::BadNoContinuationPoints, "The server has no continuation point to finish browsing node " +
-                                                                 Format_Node_Id(refused.front()));
+                                                                 Format_Node_Id(refused.back()));
         }
         waiting_for_point_.insert(waiting_for_point_.end(), refused.begin(), refused.end());
     }

@@ -13,8 +13,8 @@ namespace {
 
 // A small address space held in memory, answering as a server with tight
 // limits would: few references per answer, few continuation points held per
-// session; once they are all held, operations that need one more answer
-// BadNoContinuationPoints.
+// session; once they are all held, every further operation of a Browse
+// answers BadNoContinuationPoints, whether it needs a point or not.
 class Address_Space : public TBrowse_Services {
 public:
     struct Node {
@@ -56,6 +56,10 @@ public:
                     result.references.push_back(Reference_To(up->second));
                 }
                 results.push_back(std::move(result));
+                continue;
+            }
+            if (points_held >= continuation_points) {
+                results.push_back({status::BadNoContinuationPoints, "", {}});
                 continue;
             }
             results.push_back(Answer(description.node_id, 0));
@@ -126,7 +130,6 @@ private:
         const std::vector<TNode_Id>& children = nodes[owner].children;
         const std::size_t end = std::min(children.size(), start + references_per_answer);
         if (end < children.size()) {
-            if (points_held == continuation_points) return {status::BadNoContinuationPoints, "", {}};
             ++points_held;
             result.continuation_point = std::to_string(owner.numeric) + "|" + std::to_string(end);
         }
@@ -272,7 +275,7 @@ TEST(Browse_Variables, SeveralRequestsInFlightAnsweredOutOfOrder)
         {"2 points", 2, 0},
         {"1 point", 1, 0},
         {"busy beyond one request", 2, 1},
-        {"busy beyond two requests", 1, 2},
+        {"busy beyond two requests", 3, 2},
     };
     for (const auto& c : cases) {
         Pipelined_Space space;
