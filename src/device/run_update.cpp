@@ -121,7 +121,13 @@ Update_Result Run_Update(const TUpdate_Job& job, const Progress_Callback& progre
 {
     std::vector<std::vector<std::uint8_t>> files;
     if (const auto refusal = Check_Job(job, files)) return {false, refusal->operation, refusal->message, false};
+    return Run_Checked_Update(job, files, progress, cancel, settings);
+}
 
+Update_Result Run_Checked_Update(const TUpdate_Job& job, const std::vector<std::vector<std::uint8_t>>& files,
+                                 const Progress_Callback& progress, const std::atomic<bool>* cancel,
+                                 const Link_Settings& settings)
+{
     // A fresh session number each run, so the device never takes this run's
     // requests for answered repeats of an earlier one.
     const std::uint32_t session = std::random_device{}();

@@ -36,4 +36,9 @@ using Progress_Callback = std::function<void(const Update_Progress&)>;
 Update_Result Run_Update(const TUpdate_Job& job, const Progress_Callback& progress = {},
                          const std::atomic<bool>* cancel = nullptr, const Link_Settings& settings = {});
 
+// Run_Update of a job Check_Job has accepted, with the files it read.
+Update_Result Run_Checked_Update(const TUpdate_Job& job, const std::vector<std::vector<std::uint8_t>>& files,
+                                 const Progress_Callback& progress = {}, const std::atomic<bool>* cancel = nullptr,
+                                 const Link_Settings& settings = {});
+
 }  // namespace lantrov::device
