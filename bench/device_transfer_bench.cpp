@@ -110,12 +110,7 @@ int main(int argc, char** argv)
     Print("plain UDP datagrams, no protocol", total, Time_Rounds(rounds, [&] { Plain_Udp(total, lost); }));
     if (lost != 0) std::printf("  (the kernel dropped %zu bytes of the plain datagrams in the last round)\n", lost);
 
-    struct Case {
-        const char* name;
-        std::vector<std::string> options;
-        bool read_back;
-    };
-    const Case cases[] = {
+    const lantrov::device::testing::Link_Case cases[] = {
         {"protocol, 0 % loss", {}, false},
         {"protocol, 0 % loss, read back", {}, true},
         {"protocol, 5 % loss", {"--loss", "5"}, false},
@@ -124,8 +119,8 @@ int main(int argc, char** argv)
         {"protocol, 20 % loss, read back", {"--loss", "20"}, true},
     };
     int failures = 0;
-    for (const Case& c : cases) {
-        lantrov::device::testing::Sim_Process sim(LANTROV_DEVICE_SIM, c.options);
+    for (const lantrov::device::testing::Link_Case& c : cases) {
+        lantrov::device::testing::Sim_Process sim(LANTROV_DEVICE_SIM, c.impairments);
         request.IP_Address_Dev = sim.Address();
         request.Read_Back = c.read_back;
         const auto job = lantrov::update::Read_Update_Job(lantrov::update::Update_Job_Document(request), "job");

@@ -1,6 +1,5 @@
 // The device protocol client against the device simulator.
 
-#include "device/crc32.h"
 #include "device/run_update.h"
 #include "job_files.h"
 #include "sim_process.h"
@@ -54,18 +53,13 @@ protected:
 
 TEST_F(Device_Protocol, TransfersTheFilesByteForByteOverAGoodOrABadLink)
 {
-    struct Case {
-        const char* name;
-        std::vector<std::string> impairments;
-        bool read_back;
-    };
-    const Case cases[] = {
+    const testing::Link_Case cases[] = {
         {"clean link", {}, false},
         {"clean link, read back", {}, true},
         {"20 % loss, duplicates and reordering", {"--loss", "20", "--duplicate", "10", "--reorder", "10"}, false},
         {"20 % loss, duplicates and reordering, read back", {"--loss", "20", "--duplicate", "10", "--reorder", "10"}, true},
     };
-    for (const Case& c : cases) {
+    for (const testing::Link_Case& c : cases) {
         Sim_Process sim(LANTROV_DEVICE_SIM, c.impairments);
         std::vector<Update_Progress> shown;
         const Update_Result result =
@@ -75,15 +69,7 @@ TEST_F(Device_Protocol, TransfersTheFilesByteForByteOverAGoodOrABadLink)
         // The dump of the device's going to its application, before the simulator ends.
         const std::string memory = sim.Read_Dump("memory.bin");
         ASSERT_EQ(memory.size(), 0x100000u) << c.name;
-        Bytes expected(0x100000, 0xFF);
-        std::copy(firmware_.begin(), firmware_.end(), expected.begin() + 0x08000);
-        std::copy(bank1_.begin(), bank1_.end(), expected.begin() + 0x07000);
-        std::copy(bank2_.begin(), bank2_.end(), expected.begin() + 0x80000);
-        // The CSS record: store command, then the firmware's start, length and CRC-32.
-        const std::uint32_t crc = Crc32(firmware_);
-        const Bytes css{0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x07, 0x80, 0x00,
-                        std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8), std::uint8_t(crc)};
-        std::copy(css.begin(), css.end(), expected.begin() + 0x07A00);
+        const Bytes expected = testing::Expected_Memory(firmware_, bank1_, bank2_);
         EXPECT_TRUE(Bytes(memory.begin(), memory.end()) == expected) << c.name << ": memory.bin differs";
 
         const std::string mark = c.read_back ? " verified\n" : "\n";

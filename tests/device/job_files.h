@@ -5,6 +5,7 @@
 // update window makes for them. Tests and the transfer benchmark run the job
 // built from it, exactly as the configurator writes it.
 
+#include "device/crc32.h"
 #include "update/update_job.h"
 
 #include <cstdint>
@@ -49,5 +50,31 @@ inline update::TUpdate_Request Job_Files(const std::filesystem::path& folder, co
     Write_File(request.Project_Dir + "/bin/bank2.bin", bank2);
     return request;
 }
+
+// The device memory after the job of the "Firmware + Configuration" option:
+// erased, with the three files at their addresses and the CSS record the
+// firmware's operation writes (store command, then the firmware's start,
+// length and CRC-32).
+inline Bytes Expected_Memory(const Bytes& firmware, const Bytes& bank1, const Bytes& bank2)
+{
+    Bytes memory(0x100000, 0xFF);
+    std::copy(firmware.begin(), firmware.end(), memory.begin() + 0x08000);
+    std::copy(bank1.begin(), bank1.end(), memory.begin() + 0x07000);
+    std::copy(bank2.begin(), bank2.end(), memory.begin() + 0x80000);
+    const std::uint32_t crc = Crc32(firmware);
+    const std::uint32_t size = static_cast<std::uint32_t>(firmware.size());
+    const Bytes css{0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00,
+                    std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size),
+                    std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8), std::uint8_t(crc)};
+    std::copy(css.begin(), css.end(), memory.begin() + 0x07A00);
+    return memory;
+}
+
+// A link to the simulator, impaired by its options, and whether the job reads back.
+struct Link_Case {
+    const char* name;
+    std::vector<std::string> impairments;
+    bool read_back;
+};
 
 }  // namespace lantrov::device::testing
