@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +131,49 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+// A variable the peer lists in its expected.json, keyed as
+// "namespace|identifier type code|identifier text": a GUID in upper case, a
+// byte string one character per byte, zero bytes included, as the browsing
+// record's Node_ID_Text gives it.
+struct TPeer_Variable {
+    std::string key;
+    int built_in_type = 0;  // the standard's built-in data type identifier, 0 for none
+    int access_level = 0;
+    std::string display_name;
+};
+
+// expected.json of the peer, turned into lines of hex fields by node itself.
+inline std::vector<TPeer_Variable> Read_Peer_Variables(const std::string& file)
+{
+    const std::string script =
+        "const e=require(process.argv[1]);"
+        "const h=s=>Buffer.from(String(s),'utf8').toString('hex');"
+        "for(const v of e.variables){"
+        "let id=String(v.id);"
+        "if(v.idType==='guid')id=id.toUpperCase();"
+        "if(v.idType==='opaque')id=Buffer.from(id,'hex').toString('latin1');"
+        "const t={numeric:0,string:3,guid:4,opaque:5}[v.idType];"
+        "process.stdout.write([h(v.ns+'|'+t+'|'+id),v.dataType,v.accessLevel,h(v.displayName)].join(' ')+'\\n');}";
+    const std::string command = "node -e \"" + script + "\" '" + file + "'";
+    std::vector<TPeer_Variable> variables;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return variables;
+    std::string output;
+    char buffer[65536];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    ::pclose(pipe);
+    const auto unhex = [](const std::string& hex) {
+        std::string bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    };
+    std::istringstream lines(output);
+    std::string key, name;
+    int built_in = 0, access = 0;
+    while (lines >> key >> built_in >> access >> name) variables.push_back({unhex(key), built_in, access, unhex(name)});
+    return variables;
+}
 
 // One test server for a whole test suite, with `Big_Folder_Size` variables in
 // its Big folder. Its tests are skipped when it cannot start, except on CI,

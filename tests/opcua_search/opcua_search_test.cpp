@@ -25,53 +25,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int Big_Folder_Size = 2000;
 
-// One expected variable, as the server itself lists them.
-struct Expected {
-    std::string node;  // as Node_ID_Text gives it, with its namespace in front
-    int built_in_type = 0;  // the standard's built-in data type identifier
-    int access_level = 0;
-    std::string display_name;
-};
+using Expected = test::TPeer_Variable;
 
-// expected.json of the peer, turned into lines by node itself.
+// The peer's variables by key.
 std::map<std::string, Expected> Read_Expected(const std::string& file)
 {
-    const std::string script =
-        "const e=require(process.argv[1]);"
-        "for(const v of e.variables){"
-        "let id=String(v.id);"
-        "if(v.idType==='guid')id=id.toUpperCase();"
-        "if(v.idType==='opaque')id=Buffer.from(id,'hex').toString('latin1');"
-        "const t={numeric:0,string:3,guid:4,opaque:5}[v.idType];"
-        "process.stdout.write([v.ns,t,Buffer.from(id,'utf8').toString('hex'),v.dataType,v.accessLevel,"
-        "Buffer.from(v.displayName,'utf8').toString('hex')].join('\\t')+'\\n');}";
-    const std::string command = "node -e \"" + script + "\" " + file;
     std::map<std::string, Expected> expected;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return expected;
-    char line[65536];
-    const auto unhex = [](const std::string& hex) {
-        std::string bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        return bytes;
-    };
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::istringstream fields(line);
-        std::string ns, type, id, data_type, access, name;
-        std::getline(fields, ns, '\t');
-        std::getline(fields, type, '\t');
-        std::getline(fields, id, '\t');
-        std::getline(fields, data_type, '\t');
-        std::getline(fields, access, '\t');
-        std::getline(fields, name, '\n');
-        // A byte string comes as one character per byte, as Node_ID_Text gives
-        // it, whole: an identifier holding a zero byte included.
-        const std::string text = unhex(id);
-        const int built_in = std::stoi(data_type);
-        const std::string key = ns + "|" + type + "|" + text;
-        expected[key] = {key, built_in, std::stoi(access), unhex(name)};
-    }
-    ::pclose(pipe);
+    for (Expected& variable : test::Read_Peer_Variables(file)) expected[variable.key] = std::move(variable);
     return expected;
 }
 

@@ -44,46 +44,18 @@ std::string Make_Project(const test::Temp_Dir& dir, const std::string& url,
     return project;
 }
 
-// A variable of the peer, keyed as "namespace|identifier type|identifier
-// text" with GUIDs in upper case and byte strings one character per byte.
-struct Peer_Variable {
-    std::string key;
-    std::string display_name;
-    int type_code = -1;  // the variable type code of its built-in type, -1 for none
-};
+using Peer_Variable = test::TPeer_Variable;
 
-// expected.json of the peer, turned into lines by node itself.
-std::vector<Peer_Variable> Peer_Variables(const std::string& file)
+// The variable type code of a peer variable's built-in type, -1 for none.
+int Type_Code(const Peer_Variable& variable)
 {
-    const std::string script =
-        "const e=require(process.argv[1]);"
-        "for(const v of e.variables){"
-        "let id=String(v.id);"
-        "if(v.idType==='guid')id=id.toUpperCase();"
-        "if(v.idType==='opaque')id=Buffer.from(id,'hex').toString('latin1');"
-        "const t={numeric:0,string:3,guid:4,opaque:5}[v.idType];"
-        "const h=s=>Buffer.from(s,'utf8').toString('hex');"
-        "console.log([h(v.ns+'|'+t+'|'+id),h(v.displayName),v.dataType].join(' '));}";
-    const Cli_Run run = test::Run_Program("node -e \"" + script + "\"", Quoted(file));
-    const auto unhex = [](const std::string& hex) {
-        std::string bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        return bytes;
-    };
-    std::vector<Peer_Variable> variables;
-    std::istringstream lines(run.output);
-    std::string key, name;
-    int built_in = 0;
-    while (lines >> key >> name >> built_in) {
-        variables.push_back({unhex(key), unhex(name), built_in >= 1 && built_in <= 15 ? built_in - 1 : -1});
-    }
-    return variables;
+    return variable.built_in_type >= 1 && variable.built_in_type <= 15 ? variable.built_in_type - 1 : -1;
 }
 
 // A variable as `lantrov-cli dump` lists it in bank 2.
 struct Bank_Variable {
     std::string list;  // "read" or "write"
-    std::string key;   // as Peer_Variable::key
+    std::string key;   // as test::TPeer_Variable::key
     int position = 0;
     int time = 0;
     int type_code = 0;
@@ -124,7 +96,7 @@ class Lantrov_Cli_Import : public test::TPeer_Suite<10> {};
 
 TEST_F(Lantrov_Cli_Import, ImportedVariablesCompileWithTheServersOwnIdentifiersAndTypes)
 {
-    const std::vector<Peer_Variable> peer = Peer_Variables(*pki_ / "expected.json");
+    const std::vector<Peer_Variable> peer = test::Read_Peer_Variables(*pki_ / "expected.json");
     ASSERT_GT(peer.size(), 100u);
     // What the patterns below are meant to pick, chosen here without a pattern.
     std::map<std::string, std::vector<const Peer_Variable*>> wanted;
@@ -174,7 +146,7 @@ TEST_F(Lantrov_Cli_Import, ImportedVariablesCompileWithTheServersOwnIdentifiersA
             bank_keys.push_back(b.key);
             const auto source = std::find_if(peer.begin(), peer.end(), [&](const Peer_Variable& v) { return v.key == b.key; });
             ASSERT_NE(source, peer.end()) << b.key;
-            EXPECT_EQ(b.type_code, source->type_code) << b.key;
+            EXPECT_EQ(b.type_code, Type_Code(*source)) << b.key;
             EXPECT_EQ(b.position, next_position) << b.key << ": each variable right after the one before";
             next_position = b.position + Type_Size[b.type_code];
             if (list == "read") {
