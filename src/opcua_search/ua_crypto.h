@@ -1,15 +1,32 @@
 #pragma once
 
-// The little cryptography a session needs on a channel without security:
-// random nonces, and the user password encrypted with the server's
-// certificate as its user token policy asks.
+// The asymmetric cryptography of channels and sessions, on OpenSSL: random
+// nonces, RSA encryption with each policy's padding (the user password
+// among others), and RSA signatures with each policy's algorithm.
+
+#include <openssl/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace lantrov::opcua_search {
+
+// An RSA private key held by OpenSSL. Copies share the one key; OpenSSL
+// frees it with the last copy.
+class TPrivate_Key {
+public:
+    TPrivate_Key() = default;
+    // Takes ownership of `key` (may be null: an empty key).
+    explicit TPrivate_Key(EVP_PKEY* key);
+    EVP_PKEY* Get() const { return key_.get(); }
+    explicit operator bool() const { return key_ != nullptr; }
+
+private:
+    std::shared_ptr<EVP_PKEY> key_;
+};
 
 enum class TRsa_Padding { Pkcs1_V15, Oaep_Sha1, Oaep_Sha256 };
 
@@ -20,6 +37,42 @@ std::optional<TRsa_Padding> User_Token_Padding(std::string_view policy_uri);
 
 // The URI that names the padding in a UserNameIdentityToken.
 std::string_view Encryption_Algorithm_Uri(TRsa_Padding padding);
+
+enum class TSignature_Algorithm { Rsa_Pkcs1_Sha1, Rsa_Pkcs1_Sha256, Rsa_Pss_Sha256 };
+
+// The asymmetric signature of `policy_uri`: RSA-SHA1 for Basic128Rsa15 and
+// Basic256, RSA-SHA256 for Basic256Sha256 and Aes128_Sha256_RsaOaep,
+// RSA-PSS-SHA256 for Aes256_Sha256_RsaPss; nullopt for None or an empty URI
+// (nothing is signed). An unknown policy throws a TUa_Error.
+std::optional<TSignature_Algorithm> Asymmetric_Signature(std::string_view policy_uri);
+
+// The URI that names the algorithm in a SignatureData.
+std::string_view Signature_Algorithm_Uri(TSignature_Algorithm algorithm);
+
+// The signature of `data` with `key` (PSS with a salt as long as the digest).
+std::string Rsa_Sign(const TPrivate_Key& key, std::string_view data, TSignature_Algorithm algorithm);
+
+// True when `signature` is that of `data` by the key of `certificate_der`
+// (the first certificate when issuers follow it). A certificate that cannot
+// be read throws a TUa_Error; a wrong signature is just false.
+bool Rsa_Verify(std::string_view certificate_der, std::string_view data, std::string_view signature,
+                TSignature_Algorithm algorithm);
+
+// A SignatureData: the algorithm's URI and the signature; both empty where
+// the policy signs nothing.
+struct TSignature_Data {
+    std::string algorithm;
+    std::string signature;
+};
+
+// What ActivateSession carries as the client signature (own key, the
+// channel's policy) and as the user token signature of an X509 identity
+// (the user's key, the user token policy's own policy, or the channel's when
+// that is empty): the signature over the server's certificate followed by
+// the server's last nonce.
+TSignature_Data Sign_Server_Certificate_And_Nonce(const TPrivate_Key& key, std::string_view policy_uri,
+                                                  std::string_view server_certificate_der,
+                                                  std::string_view server_nonce);
 
 // `count` bytes from the system's secure random source.
 std::string Random_Bytes(std::size_t count);
