@@ -3,8 +3,11 @@
 #include "common/file_limits.h"
 #include "common/error.h"
 #include "common/paths.h"
+#include "device/device_job.h"
+#include "device/run_update.h"
 #include "image/bank_dump.h"
 #include "image/compile_state.h"
+#include "lang/string_numbers.h"
 #include "lang/string_table.h"
 #include "opcua/opcua_client_checks.h"
 #include "opcua/opcua_client_file.h"
@@ -13,9 +16,14 @@
 #include "opcua/variable_columns.h"
 #include "params/par_gen_checks.h"
 #include "params/par_gen_file.h"
+#include "update/icmp_echo.h"
+#include "update/ipv4_text.h"
+#include "update/send_ping.h"
+#include "update/update_job.h"
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -55,10 +63,29 @@ Commands:
                        Start 0 and Length 20. The positions of that list are
                        laid out anew as Auto Pos does. The file is replaced
                        only when the checks pass.
+  update PROJECT_DIR --ip ADDRESS [--option 0|1|2] [--read-back]
+                       Send the project to the device at ADDRESS (IPv4,
+                       each field decimal even with leading zeros) as Step 4
+                       does: compile the project as compile does, check with
+                       ICMP echo requests that the device answers (up to two
+                       replies, 400 ms an attempt, about 5 s in all), then
+                       send over UDP what the option names: 0 firmware and
+                       configuration (the default), 1 firmware, 2
+                       configuration (bin/bank1.bin and bin/bank2.bin). The
+                       firmware is MASTER/SimQ7R41.sim beside this program:
+                       like the configurator, lantrov-cli takes its own
+                       folder as the workspace. --read-back reads every file
+                       back from the device and compares it. Prints a line as
+                       each operation starts and at each quarter of it. The
+                       echo check needs ICMP sockets: root, CAP_NET_RAW, or a
+                       group in net.ipv4.ping_group_range.
   --help               Show this text.
 
-Exit status: 0 success (all checks pass), 1 the command failed (a check
-failed, a file could not be read, parsed or written), 2 wrong usage.
+Exit status: 0 success (all checks pass; for update, every file is in the
+device memory as it is on disk), 1 the command failed (a check failed, a
+file could not be read, parsed or written; for update also: the device did
+not answer the echo requests, the job was refused before anything was sent,
+or an operation failed, named in the message), 2 wrong usage.
 Messages are in English.
 )";
 
@@ -173,6 +200,112 @@ std::optional<std::string> Parse_Import(const std::vector<std::string>& args, TI
     return std::nullopt;
 }
 
+// What `update` was asked to do.
+struct TUpdate_Arguments {
+    std::string project_dir;
+    std::string ip;
+    int option = update::job::Firmware_And_Configuration;
+    bool read_back = false;
+};
+
+// Reads the arguments after "update"; a problem with them, else nothing.
+std::optional<std::string> Parse_Update(const std::vector<std::string>& args, TUpdate_Arguments& parsed)
+{
+    std::vector<std::string> positional;
+    std::optional<std::string> ip;
+    std::optional<std::string> option;
+    bool read_back = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--ip" || arg == "--option") {
+            std::optional<std::string>& value = arg == "--ip" ? ip : option;
+            if (value) return arg + " is given twice";
+            if (i + 1 == args.size()) return arg + " needs a value";
+            value = args[++i];
+        } else if (arg == "--read-back") {
+            if (read_back) return arg + " is given twice";
+            read_back = true;
+        } else if (arg.starts_with("-") && arg != "-") {
+            return "unknown option \"" + arg + "\"";
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 1) return "update takes one project folder";
+    if (!ip) return "update needs --ip ADDRESS";
+    if (!update::Parse_IPv4(*ip)) return "\"" + *ip + "\" is not an IPv4 address";
+    if (option) {
+        if (*option != "0" && *option != "1" && *option != "2") return "--option is 0, 1 or 2, not \"" + *option + "\"";
+        parsed.option = (*option)[0] - '0';
+    }
+    parsed.project_dir = positional[0];
+    parsed.ip = *ip;
+    parsed.read_back = read_back;
+    return std::nullopt;
+}
+
+// Prints a line as an operation starts and at each quarter of it.
+class Progress_Lines {
+public:
+    explicit Progress_Lines(const update::TUpdate_Job& job) : job_(job) {}
+
+    void operator()(const device::Update_Progress& progress)
+    {
+        if (progress.operation != operation_) {
+            operation_ = progress.operation;
+            quarters_ = 0;
+            std::cout << device::Operation_Label(job_, operation_) << ": " << progress.total << " bytes to transfer\n";
+        }
+        const std::uint64_t quarters = progress.total ? progress.done * 4 / progress.total : 4;
+        if (quarters > quarters_) {
+            quarters_ = quarters;
+            std::cout << device::Operation_Label(job_, operation_) << ": " << quarters * 25 << "%\n";
+        }
+        std::cout.flush();
+    }
+
+private:
+    const update::TUpdate_Job& job_;
+    std::size_t operation_ = SIZE_MAX;
+    std::uint64_t quarters_ = 0;
+};
+
+int Update(const TUpdate_Arguments& args)
+{
+    // The job names its files by absolute paths, as the configurator writes them.
+    const std::string project_dir = std::filesystem::absolute(args.project_dir).lexically_normal().string();
+    Compile(project_dir);
+
+    lang::String_Table strings;
+    strings.Load_English_Table();
+    std::cout << "checking " << args.ip << " with echo requests\n" << std::flush;
+    update::ICMP_Echo_Client echo;
+    update::System_Ping_Clock clock;
+    const update::TPing_Check check = update::Send_Ping(args.ip, echo, clock, [] {});
+    if (!check.answered) {
+        if (check.ping_res == update::Ping_No_Reply) {
+            throw Error(strings[lang::str::boot::Device_Not_Found] + " " + args.ip + " did not answer the echo requests");
+        }
+        throw Error(strings[lang::str::boot::Check_IP_Address] + " " + check.error);
+    }
+
+    // The job the update window would write, read as the updater reads it.
+    const update::TUpdate_Request request{.IP_Address_Dev = args.ip,
+                                          .Update_Option = args.option,
+                                          .Read_Back = args.read_back,
+                                          .Master_Dir = Join_Path(Executable_Dir(), "MASTER"),
+                                          .Project_Dir = project_dir};
+    const update::TUpdate_Job job = update::Read_Update_Job(update::Update_Job_Document(request), "the update job");
+    Progress_Lines progress(job);
+    const device::Update_Result result = device::Run_Update(job, std::ref(progress));
+    if (!result.success) {
+        throw Error((result.anything_sent ? "update failed: " : "update refused before sending anything: ") +
+                    result.message);
+    }
+    std::cout << "the device at " << args.ip << " holds every file\n";
+    return Exit_Ok;
+}
+
 int Import(const TImport_Arguments& args)
 {
     Require_Project(args.project_dir);
@@ -233,14 +366,18 @@ int main(int argc, char* argv[])
     }
     if (args.empty()) return Usage("a command is missing");
     TImport_Arguments import;
+    TUpdate_Arguments update_args;
     if (args[0] == "import") {
         if (const std::optional<std::string> problem = Parse_Import(args, import)) return Usage(*problem);
+    } else if (args[0] == "update") {
+        if (const std::optional<std::string> problem = Parse_Update(args, update_args)) return Usage(*problem);
     } else if (args.size() != 2) {
         return Usage("a command takes one argument");
     }
 
     try {
         if (args[0] == "import") return Import(import);
+        if (args[0] == "update") return Update(update_args);
         if (args[0] == "compile") return Compile(args[1]);
         if (args[0] == "check") return Check(args[1]);
         if (args[0] == "dump") return Dump(args[1]);
