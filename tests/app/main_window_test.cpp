@@ -5,6 +5,7 @@
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
 #include "app/web_links.h"
+#include "device/sim_process.h"
 #include "image/bank_dump.h"
 #include "image/compile_state.h"
 #include "lang/load_language.h"
@@ -15,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/desktop.h"
 #include "update/boot_window.h"
+#include "update/icmp_echo.h"
 #include "update/update_job.h"
 
 #include <QAccessible>
@@ -86,6 +88,13 @@ protected:
     TWorkspace& workspace = application.Workspace;
     test::Scripted_Boxes boxes;
 };
+
+// A client access file with one server and empty variable lists.
+const char* const One_Server =
+    "<OPC_UA_Client><OPC_UA_Server_List><OPC_UA_Server Enable=\"1\" ServerAddress=\"opc.tcp://a\""
+    " Authorization=\"Anonymous\" UserName=\"\" Password=\"\" Certificate=\"\" PrivateKey=\"\""
+    " SecurityType=\"None\" SecurityPolicy=\"None\" Mnemonic=\"\"><OPC_UA_Variables><OPC_UA_Read_Var/>"
+    "<OPC_UA_Write_Var/></OPC_UA_Variables></OPC_UA_Server></OPC_UA_Server_List></OPC_UA_Client>";
 
 // The name a screen reader or an AT-SPI script finds the control by.
 QString Accessible_Name(QWidget* control)
@@ -363,6 +372,47 @@ TEST_F(Main_Window_Test, Step4OffersTheRememberedAddressAndRunsTheUpdaterBesideT
     EXPECT_EQ(test::Read_Bytes(dir / "started.txt"), "started with 0 arguments\nstarted with 0 arguments\n");
 }
 
+// The whole road on loopback: the project compiled by Step 4, the update
+// window's own echo check, the job, the real updater copied beside the
+// program, and the device simulator holding every file.
+TEST_F(Main_Window_Test, Step4PutsTheFirmwareAndBothBanksIntoTheDevice)
+{
+    try {
+        update::ICMP_Echo_Client().Echo("127.0.0.1", [] {});
+    } catch (const update::Echo_Unavailable& error) {
+        GTEST_SKIP() << "the update window checks the device with ICMP echo: " << error.what();
+    }
+    device::testing::Sim_Process sim(LANTROV_DEVICE_SIM, {});
+    fs::copy_file(LANTROV_ETHERNET_UPDATE, dir / "Ethernet_Update");
+    std::string firmware(200 * 1024, '\0');
+    for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>(i * 7 + i / 251);
+    fs::create_directories(dir / "MASTER");
+    test::Write_Bytes(dir / "MASTER/SimQ7R41.sim", firmware);
+    fs::create_directories(dir / "PROJECTS/Line1/bin");
+    test::Write_Bytes(dir / "PROJECTS/Line1/OPC_UA_Client.xml", One_Server);
+    test::Write_Bytes(dir / "Lantrov.xml", "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj>"
+                                           "<lastipadd><ipaddress>" + sim.Address() +
+                                               "</ipaddress></lastipadd></Conf_Settings>");
+    auto window = Start();
+
+    EXPECT_TRUE(Step_4(*window, [](update::TFBoot& boot) {
+        EXPECT_EQ(Find<QComboBox>(&boot, "CB_Update_Options")->currentIndex(), 0) << "firmware and configuration";
+        QTest::mouseClick(Find(&boot, "Btn_Update"), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+
+    const std::string bank1 = test::Read_Bytes(dir / "PROJECTS/Line1/bin/bank1.bin");
+    const std::string bank2 = test::Read_Bytes(dir / "PROJECTS/Line1/bin/bank2.bin");
+    ASSERT_EQ(bank1.size(), 2048u);
+    const std::string memory = sim.Read_Dump("memory.bin");
+    ASSERT_EQ(memory.size(), 0x100000u) << "the device never went to its application";
+    EXPECT_EQ(memory.substr(0x08000, firmware.size()), firmware);
+    EXPECT_EQ(memory.substr(0x07000, bank1.size()), bank1);
+    EXPECT_EQ(memory.substr(0x80000, bank2.size()), bank2);
+    EXPECT_EQ(sim.Read_Dump("writes.txt"), "0x08000 204800 verified\n0x07000 2048 verified\n0x80000 " +
+                                               std::to_string(bank2.size()) + " verified\n");
+}
+
 TEST_F(Main_Window_Test, Step2EditsTheActiveProjectsParameters)
 {
     fs::create_directories(dir / "PROJECTS/Line1/bin");
@@ -388,10 +438,7 @@ TEST_F(Main_Window_Test, Step3EditsTheActiveProjectsServersAndSavesATypedVariabl
 {
     fs::create_directories(dir / "PROJECTS/Line1/bin");
     const std::string client = dir / "PROJECTS/Line1/OPC_UA_Client.xml";
-    test::Write_Bytes(client, "<OPC_UA_Client><OPC_UA_Server_List><OPC_UA_Server Enable=\"1\" ServerAddress=\"opc.tcp://a\""
-                              " Authorization=\"Anonymous\" UserName=\"\" Password=\"\" Certificate=\"\" PrivateKey=\"\""
-                              " SecurityType=\"None\" SecurityPolicy=\"None\" Mnemonic=\"\"><OPC_UA_Variables><OPC_UA_Read_Var/>"
-                              "<OPC_UA_Write_Var/></OPC_UA_Variables></OPC_UA_Server></OPC_UA_Server_List></OPC_UA_Client>");
+    test::Write_Bytes(client, One_Server);
     auto window = Start();
     Open_Project(workspace, "Line1");
 
