@@ -108,7 +108,7 @@ def main(program, updater, simulator, workspace):
 if __name__ == "__main__":
     if not echo_permitted():
         print("SKIPPED: the update window checks the device with ICMP echo, which this user may not send")
-        sys.exit(0)
+        sys.exit(77)
     with tempfile.TemporaryDirectory() as workspace:
         try:
             main(sys.argv[1], sys.argv[2], sys.argv[3], workspace)
