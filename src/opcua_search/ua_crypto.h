@@ -6,6 +6,8 @@
 
 #include <openssl/types.h>
 
+#include <cstdint>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -27,6 +29,40 @@ public:
 private:
     std::shared_ptr<EVP_PKEY> key_;
 };
+
+// OpenSSL objects that free themselves.
+struct TOpenssl_Free {
+    void operator()(X509* p) const;
+    void operator()(EVP_PKEY* p) const;
+    void operator()(EVP_PKEY_CTX* p) const;
+    void operator()(EVP_MD_CTX* p) const;
+    void operator()(BIO* p) const;
+};
+using TX509_Ptr = std::unique_ptr<X509, TOpenssl_Free>;
+
+// Throws a TUa_Error with `status` and `what`, followed by OpenSSL's reason
+// for its last failure when it has one; clears OpenSSL's error queue.
+[[noreturn]] void Fail_Crypto(std::uint32_t status, const std::string& what);
+
+// The first certificate of `certificate_der` (issuers may follow it); bytes
+// that are no certificate throw a TUa_Error (BadCertificateInvalid) whose
+// message begins with `whose` ("The server's certificate").
+TX509_Ptr Read_Der_Certificate(std::string_view certificate_der, const std::string& whose);
+
+// The DER encoding of `certificate`.
+std::string Der_Of(X509* certificate);
+
+// PEM texts, as pasted by a user or kept in files: lines may end in CR LF,
+// and blanks around the text and its lines are ignored. Text that is not
+// PEM of the kind asked for, or a key protected by a password, throws a
+// TUa_Error with `status` and a message beginning with `whose`.
+TX509_Ptr Read_Pem_Certificate(std::string_view pem, std::uint32_t status, const std::string& whose);
+TPrivate_Key Read_Pem_Private_Key(std::string_view pem, std::uint32_t status, const std::string& whose);
+std::string Pem_Of(X509* certificate);
+std::string Pem_Of(const TPrivate_Key& key);  // PKCS#8, not encrypted
+
+// True when `key` is the private half of the public key in `certificate`.
+bool Key_Matches(X509* certificate, const TPrivate_Key& key);
 
 enum class TRsa_Padding { Pkcs1_V15, Oaep_Sha1, Oaep_Sha256 };
 

@@ -3,6 +3,8 @@
 #include "opcua_search/ua_services.h"
 #include "opcua_search/ua_status.h"
 
+#include "test_certificates.h"
+
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
@@ -122,6 +124,58 @@ TEST(Ua_Crypto, CertificateChainsAndBadCertificates)
             EXPECT_EQ(e.Status(), status::BadCertificateInvalid);
         }
     }
+}
+
+TEST(Ua_Crypto, EncryptionAlgorithmNamedAsThePolicyAsks)
+{
+    const struct {
+        std::string_view policy;
+        std::string_view algorithm;
+    } cases[] = {
+        {Policy_Basic128Rsa15, "http://www.w3.org/2001/04/xmlenc#rsa-1_5"},
+        {Policy_Basic256, "http://www.w3.org/2001/04/xmlenc#rsa-oaep"},
+        {Policy_Basic256Sha256, "http://www.w3.org/2001/04/xmlenc#rsa-oaep"},
+        {Policy_Aes128_Sha256_RsaOaep, "http://www.w3.org/2001/04/xmlenc#rsa-oaep"},
+        {Policy_Aes256_Sha256_RsaPss, "http://opcfoundation.org/UA/security/rsa-oaep-sha2-256"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Encryption_Algorithm_Uri(*User_Token_Padding(c.policy)), c.algorithm) << c.policy;
+}
+
+TEST(Ua_Crypto, SignaturesVerifyOnlyWithTheirAlgorithmKeyAndData)
+{
+    EVP_PKEY* signer = test::Test_Key(0);
+    EVP_PKEY_up_ref(signer);
+    const TPrivate_Key key(signer);
+    const std::string certificate = test::Make_Certificate({.key = signer});
+    const std::string other_certificate = test::Make_Certificate({.key = test::Test_Key(1)});
+    const std::string data = "server certificate and nonce";
+    const struct {
+        TSignature_Algorithm algorithm;
+        const EVP_MD* digest;
+        bool pss;
+    } cases[] = {
+        {TSignature_Algorithm::Rsa_Pkcs1_Sha1, EVP_sha1(), false},
+        {TSignature_Algorithm::Rsa_Pkcs1_Sha256, EVP_sha256(), false},
+        {TSignature_Algorithm::Rsa_Pss_Sha256, EVP_sha256(), true},
+    };
+    for (const auto& c : cases) {
+        const std::string signature = Rsa_Sign(key, data, c.algorithm);
+        const auto name = Signature_Algorithm_Uri(c.algorithm);
+        EXPECT_TRUE(test::Verify_With(signer, data, signature, c.digest, c.pss)) << name;
+        EXPECT_TRUE(Rsa_Verify(certificate, data, signature, c.algorithm)) << name;
+        EXPECT_FALSE(Rsa_Verify(other_certificate, data, signature, c.algorithm)) << name;
+        EXPECT_FALSE(Rsa_Verify(certificate, data + "!", signature, c.algorithm)) << name;
+        std::string flipped = signature;
+        flipped[100] ^= 0x01;
+        EXPECT_FALSE(Rsa_Verify(certificate, data, flipped, c.algorithm)) << name;
+        for (const auto& other : cases) {
+            if (other.algorithm != c.algorithm) {
+                EXPECT_FALSE(Rsa_Verify(certificate, data, signature, other.algorithm)) << name;
+            }
+        }
+    }
+    EXPECT_THROW(Rsa_Sign(TPrivate_Key(), data, TSignature_Algorithm::Rsa_Pkcs1_Sha256), TUa_Error);
+    EXPECT_THROW(Asymmetric_Signature("http://opcfoundation.org/UA/SecurityPolicy#Unknown"), TUa_Error);
 }
 
 }  // namespace
