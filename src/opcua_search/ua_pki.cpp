@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -275,6 +276,29 @@ void Check_Key_File_Mode(const std::string& path)
     }
 }
 
+// Holds an exclusive lock on a file in the private folder, so programs
+// started together make one certificate, not one each over the other's.
+class TPki_Lock {
+public:
+    explicit TPki_Lock(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
+    {
+        if (fd_ < 0) Fail_Path("Cannot lock", path, errno);
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            const int error_number = errno;
+            ::close(fd_);
+            Fail_Path("Cannot lock", path, error_number);
+        }
+    }
+    ~TPki_Lock() { ::close(fd_); }
+    TPki_Lock(const TPki_Lock&) = delete;
+    TPki_Lock& operator=(const TPki_Lock&) = delete;
+
+private:
+    int fd_;
+};
+
 // Keeps an unusable file as <path>.old instead of overwriting it.
 void Move_Aside(const std::string& path)
 {
@@ -354,6 +378,7 @@ TOwn_Identity Load_Or_Create_Own_Identity(const std::string& pki_root, std::stri
     Ensure_Folder(Join_Path(pki_root, "own"), false);
     Ensure_Folder(paths.certs, false);
     Ensure_Folder(paths.private_folder, true);
+    const TPki_Lock lock(Join_Path(paths.private_folder, std::string(Own_Name) + ".lock"));
     Check_Key_File_Mode(paths.key);
     if (auto kept = Read_Own_Identity(paths, application_uri)) return std::move(*kept);
 
