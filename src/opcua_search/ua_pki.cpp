@@ -341,21 +341,24 @@ std::string File_Name_Of(std::string_view endpoint_url)
 
 // Checks the signature of a certificate that signed itself, or of one whose
 // issuer follows it in `chain`; one from an issuer not given is taken on
-// trust at first contact.
+// trust at first contact. Issuers are found by name alone: a key usage
+// without keyCertSign, common in server certificates, must not let a broken
+// signature pass unchecked.
 void Check_Signature(X509* certificate, std::string_view chain, const std::string& whose)
 {
+    const X509_NAME* issuer_name = X509_get_issuer_name(certificate);
     X509* issuer = nullptr;
     std::vector<TX509_Ptr> issuers;
-    if (X509_check_issued(certificate, certificate) == X509_V_OK) {
+    if (X509_NAME_cmp(X509_get_subject_name(certificate), issuer_name) == 0) {
         issuer = certificate;
     } else {
         const auto* cursor = reinterpret_cast<const unsigned char*>(chain.data());
         const auto* end = cursor + chain.size();
-        TX509_Ptr first(d2i_X509(nullptr, &cursor, static_cast<long>(end - cursor)));
-        while (cursor < end && issuer == nullptr) {
+        const TX509_Ptr first(d2i_X509(nullptr, &cursor, static_cast<long>(end - cursor)));
+        while (first && cursor < end && issuer == nullptr) {
             TX509_Ptr next(d2i_X509(nullptr, &cursor, static_cast<long>(end - cursor)));
             if (!next) break;
-            if (X509_check_issued(next.get(), certificate) == X509_V_OK) issuer = next.get();
+            if (X509_NAME_cmp(X509_get_subject_name(next.get()), issuer_name) == 0) issuer = next.get();
             issuers.push_back(std::move(next));
         }
     }

@@ -8,6 +8,7 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <cstdlib>
 #include <memory>
@@ -41,6 +42,7 @@ struct TCertificate_Spec {
     std::string issuer = {};         // the issuer's common name; the subject's when empty
     long valid_from_s = -3600;       // seconds from now
     long valid_to_s = 3600;
+    std::string key_usage = {};      // a keyUsage extension, as OpenSSL's configuration writes it
 };
 
 inline std::string Der_Of(X509* certificate)
@@ -73,6 +75,11 @@ inline std::string Make_Certificate(const TCertificate_Spec& spec)
     X509_set_issuer_name(certificate, issuer);
     X509_NAME_free(subject);
     X509_NAME_free(issuer);
+    if (!spec.key_usage.empty()) {
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, nullptr, NID_key_usage, spec.key_usage.c_str());
+        X509_add_ext(certificate, extension, -1);
+        X509_EXTENSION_free(extension);
+    }
     X509_sign(certificate, spec.issuer_key != nullptr ? spec.issuer_key : spec.key, EVP_sha256());
     std::string der = Der_Of(certificate);
     X509_free(certificate);
