@@ -13,7 +13,9 @@ for tool in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher; do
 done
 
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+# -noreset: by default the server resets whenever its last client leaves and
+# refuses connections meanwhile, which a program starting just then meets.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
 for _ in $(seq 100); do
