@@ -246,7 +246,7 @@ TOwn_Identity Create_Own_Identity(std::string_view application_uri)
     return {Der_Of(x), std::move(key), {}};
 }
 
-// The own identity kept under `paths`, or the reason it cannot be used.
+// The own identity kept under `paths`, or nothing when it cannot be used.
 std::optional<TOwn_Identity> Read_Own_Identity(const TOwn_Paths& paths, std::string_view application_uri)
 {
     try {
