@@ -1,5 +1,7 @@
 #include "opcua_search/ua_transport.h"
 
+#include "opcua_search/ua_channel_crypto.h"
+#include "opcua_search/ua_crypto.h"
 #include "opcua_search/ua_resolve.h"
 
 #include <netdb.h>
@@ -20,7 +22,8 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr std::size_t Message_Header = 8;  // type, chunk type, size
-constexpr std::size_t Msg_Overhead = Message_Header + 4 + 4 + 8;  // channel, token, sequence header
+constexpr std::size_t Msg_Header = Message_Header + 4 + 4;  // channel, token
+constexpr std::size_t Msg_Overhead = Msg_Header + 8;           // and the sequence header
 constexpr std::uint32_t Min_Buffer = 8192;
 constexpr std::size_t Max_Url_Length = 4096;
 constexpr std::uint32_t Sequence_Wrap = 4294966271u;  // after this, numbers restart below 1024
@@ -130,7 +133,9 @@ TEndpoint_Url Parse_Endpoint_Url(std::string_view url)
 struct TSecure_Channel::TChunk {
     std::string type;  // "ACK", "MSG", "OPN", "CLO"
     char chunk_type = 'F';
-    TBytes body;       // everything after the 8-byte header
+    TBytes bytes;      // the whole chunk, its 8-byte header included
+
+    std::span<const std::uint8_t> Body() const { return std::span<const std::uint8_t>(bytes).subspan(Message_Header); }
 };
 
 TSecure_Channel::TSecure_Channel(TTransport_Limits limits) : limits_(limits)
@@ -145,11 +150,30 @@ TSecure_Channel::~TSecure_Channel()
     Close();
 }
 
-void TSecure_Channel::Open(std::string_view endpoint_url)
+void TSecure_Channel::Open(std::string_view endpoint_url, TChannel_Security security)
 {
     Close();
     const TEndpoint_Url parsed = Parse_Endpoint_Url(endpoint_url);
     if (endpoint_url.size() > Max_Url_Length) Bad_Url(endpoint_url.substr(0, 64), "is longer than 4096 characters");
+    security_ = std::move(security);
+    if (Secured()) {
+        if (security_.policy == nullptr || !security_.own_key || security_.own_certificate.empty()
+            || security_.server_certificate.empty()) {
+            throw TUa_Error(status::BadSecurityPolicyRejected,
+                            "A signed channel needs a security policy, our certificate and key, and the server's certificate");
+        }
+        server_leaf_ = Leaf_Certificate(security_.server_certificate);
+        server_thumbprint_ = Leaf_Thumbprint(server_leaf_);
+        own_thumbprint_ = Leaf_Thumbprint(security_.own_certificate);
+        const std::size_t server_bits = Rsa_Key_Size(server_leaf_) * 8;
+        if (server_bits < security_.policy->min_key_bits || server_bits > security_.policy->max_key_bits) {
+            throw TUa_Error(status::BadCertificateInvalid,
+                            "The server's RSA key of " + std::to_string(server_bits) + " bits does not suit "
+                                + std::string(security_.policy->name));
+        }
+    }
+    current_ = {};
+    previous_ = {};
     url_ = endpoint_url;
     broken_ = false;
     negotiated_ = {};
@@ -220,7 +244,7 @@ void TSecure_Channel::Hello(std::string_view endpoint_url)
     const TChunk ack = Receive_Chunk();
     if (ack.type != "ACK") Break(status::BadTcpMessageTypeInvalid, "The server answered Hello with " + ack.type);
     try {
-        TUa_Reader r(ack.body);
+        TUa_Reader r(ack.Body());
         r.UInt32();  // its protocol version; ours is the oldest
         const std::uint32_t receive = r.UInt32();
         const std::uint32_t send = r.UInt32();
@@ -241,12 +265,19 @@ void TSecure_Channel::Open_Channel(TToken_Request request_type)
     try {
         deadline_ = TClock::now() + limits_.request_timeout;
         const TRequest_Header header{{}, next_request_id_, static_cast<std::uint32_t>(limits_.request_timeout.count())};
-        const TBytes body = Encode_Open_Secure_Channel_Request(header, request_type, TSecurity_Mode::None, {},
+        client_nonce_ = Secured() ? Random_Bytes(security_.policy->nonce_length) : std::string();
+        const TBytes body = Encode_Open_Secure_Channel_Request(header, request_type, security_.mode, client_nonce_,
                                                                 limits_.requested_lifetime_ms);
         TUa_Writer security;
-        security.String(Policy_None);
-        security.Null_String();  // no sender certificate
-        security.Null_String();  // no receiver thumbprint
+        if (Secured()) {
+            security.String(security_.policy->uri);
+            security.Byte_String(security_.own_certificate);
+            security.Byte_String(server_thumbprint_);
+        } else {
+            security.String(Policy_None);
+            security.Null_String();  // no sender certificate
+            security.Null_String();  // no receiver thumbprint
+        }
         const std::uint32_t request_id = Next_Request_Id();
         TUa_Writer scratch;
         Send_Chunk("OPN", 'F', security.Bytes(), request_id, body, scratch);
@@ -261,6 +292,7 @@ void TSecure_Channel::Open_Channel(TToken_Request request_type)
         token_ = response.token;
         if (token_.revised_lifetime_ms == 0) token_.revised_lifetime_ms = limits_.requested_lifetime_ms;
         token_received_ = TClock::now();
+        if (Secured()) Install_Keys(response.server_nonce);
     } catch (const TUa_Error&) {
         // Without a valid token nothing more can be sent.
         broken_ = true;
@@ -269,9 +301,27 @@ void TSecure_Channel::Open_Channel(TToken_Request request_type)
     }
 }
 
+// Our keys come from the server's nonce as secret and ours as seed, the
+// server's the other way round. The token just issued secures what we send
+// from now on; the one before still opens what the server sent under it.
+void TSecure_Channel::Install_Keys(const std::string& server_nonce)
+{
+    const TSecurity_Policy& policy = *security_.policy;
+    if (server_nonce.size() != policy.nonce_length) {
+        throw TUa_Error(status::BadSecurityChecksFailed, "The server's nonce has " + std::to_string(server_nonce.size())
+                                                             + " bytes instead of " + std::to_string(policy.nonce_length));
+    }
+    const bool encrypt = security_.mode == TSecurity_Mode::Sign_And_Encrypt;
+    previous_ = std::move(current_);
+    previous_.send.reset();
+    current_.token_id = token_.token_id;
+    current_.send = std::make_unique<TSymmetric_Crypto>(policy, encrypt, Derive_Keys(policy, server_nonce, client_nonce_));
+    current_.receive = std::make_unique<TSymmetric_Crypto>(policy, encrypt, Derive_Keys(policy, client_nonce_, server_nonce));
+}
+
 TBytes TSecure_Channel::Request(std::span<const std::uint8_t> body)
 {
-    if (!pending_.empty()) throw TUa_Error(status::BadInternalError, "A request waits for its response already");
+    if (Waiting() != 0) throw TUa_Error(status::BadInternalError, "A request waits for its response already");
     Send_Request(body);
     TResponse response = Receive_Any();
     response.Check();
@@ -282,9 +332,10 @@ std::uint32_t TSecure_Channel::Send_Request(std::span<const std::uint8_t> body)
 {
     if (!Is_Open()) throw TUa_Error(status::BadSecureChannelClosed, "The connection to the server is closed");
 
-    // A renewal waits for a moment with no response outstanding: a quarter of the lifetime is left.
+    // A renewal is due when a quarter of the lifetime is left; responses still
+    // outstanding come in meanwhile and wait in ready_.
     const auto age = TClock::now() - token_received_;
-    if (pending_.empty() && age >= std::chrono::milliseconds(token_.revised_lifetime_ms) * 3 / 4) {
+    if (age >= std::chrono::milliseconds(token_.revised_lifetime_ms) * 3 / 4) {
         Open_Channel(TToken_Request::Renew);
         ++renewals_;
     }
@@ -295,7 +346,8 @@ std::uint32_t TSecure_Channel::Send_Request(std::span<const std::uint8_t> body)
         throw TUa_Error(status::BadRequestTooLarge, "The request of " + std::to_string(body.size())
                                                         + " bytes exceeds the server's limit of " + std::to_string(limit));
     }
-    const std::size_t per_chunk = negotiated_.send_chunk_size - Msg_Overhead;
+    const std::size_t per_chunk = Secured() ? current_.send->Max_Body(negotiated_.send_chunk_size, Msg_Header)
+                                            : negotiated_.send_chunk_size - Msg_Overhead;
     const std::size_t chunks = body.empty() ? 1 : (body.size() + per_chunk - 1) / per_chunk;
     if (negotiated_.max_request_chunks != 0 && chunks > negotiated_.max_request_chunks) {
         throw TUa_Error(status::BadRequestTooLarge, "The request needs " + std::to_string(chunks)
@@ -318,6 +370,11 @@ std::uint32_t TSecure_Channel::Send_Request(std::span<const std::uint8_t> body)
 
 TSecure_Channel::TResponse TSecure_Channel::Receive_Any()
 {
+    if (!ready_.empty()) {
+        TResponse response = std::move(ready_.front());
+        ready_.pop_front();
+        return response;
+    }
     if (pending_.empty()) throw TUa_Error(status::BadInternalError, "No request waits for a response");
     return Receive_Message("MSG");
 }
@@ -368,7 +425,22 @@ void TSecure_Channel::Send_Chunk(const char* type, char chunk_type, std::span<co
     scratch.UInt32(request_id);
     scratch.Raw(body);
     scratch.Patch_UInt32(4, static_cast<std::uint32_t>(scratch.Size()));
-    Write_All(scratch.Bytes());
+    if (!Secured()) {
+        Write_All(scratch.Bytes());
+        return;
+    }
+    const std::size_t encrypt_from = Message_Header + 4 + security_header.size();
+    TBytes chunk = scratch.Take();
+    if (std::string_view(type) == "OPN") {
+        const std::size_t own_size = Rsa_Key_Size(security_.own_key.Get());
+        const std::size_t room = Asymmetric_Max_Body(*security_.policy, negotiated_.send_chunk_size, encrypt_from, own_size,
+                                                     Rsa_Key_Size(server_leaf_));
+        if (body.size() > room) throw TUa_Error(status::BadRequestTooLarge, "The OpenSecureChannel request does not fit one chunk");
+        Protect_Asymmetric(chunk, encrypt_from, *security_.policy, security_.own_key, server_leaf_);
+    } else {
+        current_.send->Protect(chunk, encrypt_from);
+    }
+    Write_All(chunk);
 }
 
 TSecure_Channel::TResponse TSecure_Channel::Receive_Message(const char* type)
@@ -379,26 +451,20 @@ TSecure_Channel::TResponse TSecure_Channel::Receive_Message(const char* type)
                         return a.second.deadline < b.second.deadline;
                     })->second.deadline;
         TChunk chunk = Receive_Chunk();
-        if (chunk.type != type) Break(status::BadTcpMessageTypeInvalid, "The server sent " + chunk.type + " instead of " + type);
-        std::size_t header_size = 0;
+        // While an OpenSecureChannel waits, responses to requests in flight may come first.
+        const bool aside = chunk.type == "MSG" && std::string_view(type) == "OPN";
+        if (chunk.type != type && !aside) {
+            Break(status::BadTcpMessageTypeInvalid, "The server sent " + chunk.type + " instead of " + type);
+        }
+        std::size_t body_from = 0;
+        const std::size_t body_end = Open_Chunk(chunk, body_from);
         std::uint32_t sequence = 0;
         std::uint32_t chunk_request = 0;
         try {
-            TUa_Reader r(chunk.body);
-            const std::uint32_t channel_id = r.UInt32();
-            if (token_.channel_id != 0 && channel_id != token_.channel_id) {
-                Break(status::BadTcpSecureChannelUnknown, "The server answered on channel " + std::to_string(channel_id));
-            }
-            if (chunk.type == "OPN") {
-                r.String();       // security policy: None is all we ask for
-                r.Byte_String();  // sender certificate
-                r.Byte_String();  // receiver thumbprint
-            } else {
-                r.UInt32();  // token id: the old one stays valid a while after a renewal
-            }
+            TUa_Reader r(std::span<const std::uint8_t>(chunk.bytes).subspan(body_from, body_end - body_from));
             sequence = r.UInt32();
             chunk_request = r.UInt32();
-            header_size = r.Position();
+            body_from += r.Position();
         } catch (const TDecode_Error& e) {
             Break(status::BadDecodingError, e.what());
         }
@@ -425,7 +491,7 @@ TSecure_Channel::TResponse TSecure_Channel::Receive_Message(const char* type)
                                                    std::to_string(limits_.max_chunk_count) + " chunks");
         }
 
-        const std::span<const std::uint8_t> part = std::span<const std::uint8_t>(chunk.body).subspan(header_size);
+        const std::span<const std::uint8_t> part = std::span<const std::uint8_t>(chunk.bytes).subspan(body_from, body_end - body_from);
         if (chunk.chunk_type == 'A') {
             TResponse response;
             response.request_id = chunk_request;
@@ -438,6 +504,10 @@ TSecure_Channel::TResponse TSecure_Channel::Receive_Message(const char* type)
                 // An abort without a readable reason is still an abort.
             }
             pending_.erase(waiting);
+            if (aside) {
+                ready_.push_back(std::move(response));
+                continue;
+            }
             return response;
         }
         if (chunk.chunk_type != 'C' && chunk.chunk_type != 'F') {
@@ -451,8 +521,66 @@ TSecure_Channel::TResponse TSecure_Channel::Receive_Message(const char* type)
         if (chunk.chunk_type == 'F') {
             TResponse response{chunk_request, std::move(message)};
             pending_.erase(waiting);
+            if (aside) {
+                ready_.push_back(std::move(response));
+                continue;
+            }
             return response;
         }
+    }
+}
+
+// Reads a chunk's channel id and security header, and checks and decrypts it
+// as the channel is secured. Gives where its sequence header starts (in
+// `body_from`) and where its body ends.
+std::size_t TSecure_Channel::Open_Chunk(TChunk& chunk, std::size_t& body_from)
+{
+    TSymmetric_Crypto* crypto = nullptr;
+    try {
+        TUa_Reader r(chunk.Body());
+        const std::uint32_t channel_id = r.UInt32();
+        if (token_.channel_id != 0 && channel_id != token_.channel_id) {
+            Break(status::BadTcpSecureChannelUnknown, "The server answered on channel " + std::to_string(channel_id));
+        }
+        if (chunk.type == "OPN") {
+            const std::string policy = r.String();
+            const std::string sender = r.Byte_String();
+            const std::string receiver = r.Byte_String();
+            if (Secured()) {
+                if (policy != security_.policy->uri) {
+                    Break(status::BadSecurityPolicyRejected, "The server opened the channel under the policy " + policy);
+                }
+                if (Leaf_Certificate(sender) != server_leaf_) {
+                    Break(status::BadCertificateInvalid,
+                          "The server signed the channel with another certificate than its endpoint's");
+                }
+                if (receiver != own_thumbprint_) {
+                    Break(status::BadCertificateInvalid, "The server encrypted the channel for another certificate than ours");
+                }
+            }
+        } else {
+            const std::uint32_t token_id = r.UInt32();
+            if (Secured()) {
+                if (current_.receive && token_id == current_.token_id) {
+                    previous_ = {};  // the server has moved to the new token
+                    crypto = current_.receive.get();
+                } else if (previous_.receive && token_id == previous_.token_id) {
+                    crypto = previous_.receive.get();
+                } else {
+                    Break(status::BadSecurityChecksFailed, "The server used the unknown security token " + std::to_string(token_id));
+                }
+            }
+        }
+        body_from = Message_Header + r.Position();
+    } catch (const TDecode_Error& e) {
+        Break(status::BadDecodingError, e.what());
+    }
+    if (!Secured()) return chunk.bytes.size();
+    try {
+        if (crypto != nullptr) return crypto->Unprotect(chunk.bytes, body_from);
+        return Unprotect_Asymmetric(chunk.bytes, body_from, *security_.policy, security_.own_key, server_leaf_);
+    } catch (const TUa_Error& e) {
+        Break(e.Status(), e.what());
     }
 }
 
@@ -470,14 +598,15 @@ TSecure_Channel::TChunk TSecure_Channel::Receive_Chunk()
     if (size < Message_Header || size > limits_.receive_buffer_size) {
         Break(status::BadTcpMessageTooLarge, "The server sent a chunk of " + std::to_string(size) + " bytes");
     }
-    chunk.body.resize(size - Message_Header);
-    Read_Exact(chunk.body.data(), chunk.body.size());
+    chunk.bytes.resize(size);
+    std::copy(header, header + Message_Header, chunk.bytes.begin());
+    Read_Exact(chunk.bytes.data() + Message_Header, size - Message_Header);
 
     if (chunk.type == "ERR") {
         std::uint32_t code = status::BadCommunicationError;
         std::string reason;
         try {
-            TUa_Reader r(chunk.body);
+            TUa_Reader r(chunk.Body());
             code = r.Status_Code();
             reason = r.String();
         } catch (const TDecode_Error&) {
@@ -546,6 +675,7 @@ void TSecure_Channel::Disconnect() noexcept
         fd_ = -1;
     }
     pending_.clear();
+    ready_.clear();
 }
 
 }  // namespace lantrov::opcua_search

@@ -1,18 +1,23 @@
 #pragma once
 
 // opc.tcp: one TCP connection, the Hello/Acknowledge handshake, message
-// chunks in both directions, and a secure channel with security policy
-// None on top. Blocking, every wait bounded; several requests may wait for
+// chunks in both directions, and a secure channel on top: without security,
+// or signed, or signed and encrypted under one of the RSA security
+// policies. Blocking, every wait bounded; several requests may wait for
 // their responses at once, and those may come in any order. Every chunk
 // goes out through Send_Chunk and comes in through Receive_Chunk.
 
 #include "opcua_search/ua_binary.h"
+#include "opcua_search/ua_crypto.h"
+#include "opcua_search/ua_security_policy.h"
 #include "opcua_search/ua_services.h"
 
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +52,19 @@ struct TNegotiated {
     std::uint32_t max_request_chunks = 0;  // and on its chunks, 0 none
 };
 
+// How a channel is secured. With mode Sign or Sign_And_Encrypt every field
+// must be set: the policy, our certificate and key, and the server's
+// certificate from the endpoint chosen; the channel takes no other.
+struct TChannel_Security {
+    TSecurity_Mode mode = TSecurity_Mode::None;
+    const TSecurity_Policy* policy = nullptr;
+    std::string own_certificate;  // DER
+    TPrivate_Key own_key;
+    std::string server_certificate;  // DER, issuers may follow
+};
+
+class TSymmetric_Crypto;
+
 class TSecure_Channel {
 public:
     explicit TSecure_Channel(TTransport_Limits limits = {});
@@ -55,7 +73,7 @@ public:
     TSecure_Channel& operator=(const TSecure_Channel&) = delete;
 
     // Connects, says Hello, and opens the secure channel. Throws a TUa_Error.
-    void Open(std::string_view endpoint_url);
+    void Open(std::string_view endpoint_url, TChannel_Security security = {});
 
     // Sends one request (a message body from ua_services) and returns the
     // body of its response; no other request may be waiting. Renews the
@@ -65,8 +83,8 @@ public:
     TBytes Request(std::span<const std::uint8_t> body);
 
     // Request in two halves, for several requests in flight: Send_Request
-    // sends one and returns its request id (renewing the token only while no
-    // response is outstanding); Receive_Any waits for the next whole
+    // sends one and returns its request id (renewing the token first when it
+    // is due, with responses still outstanding); Receive_Any waits for the next whole
     // response to any of them, each within the request time limit from its
     // sending. An aborted response comes back with its status, not thrown.
     struct TResponse {
@@ -80,7 +98,7 @@ public:
     };
     std::uint32_t Send_Request(std::span<const std::uint8_t> body);
     TResponse Receive_Any();
-    std::size_t Waiting() const { return pending_.size(); }
+    std::size_t Waiting() const { return pending_.size() + ready_.size(); }
 
     // Sends CloseSecureChannel and closes the connection; never throws.
     void Close() noexcept;
@@ -97,9 +115,21 @@ public:
     const TChannel_Security_Token& Token() const { return token_; }
     const TNegotiated& Negotiated() const { return negotiated_; }
     std::uint32_t Token_Renewals() const { return renewals_; }
+    const TChannel_Security& Security() const { return security_; }
 
 private:
     struct TChunk;
+
+    // The symmetric crypto of one security token, each way.
+    struct TToken_Crypto {
+        std::uint32_t token_id = 0;
+        std::unique_ptr<TSymmetric_Crypto> send;
+        std::unique_ptr<TSymmetric_Crypto> receive;
+    };
+
+    bool Secured() const { return security_.mode != TSecurity_Mode::None; }
+    std::size_t Open_Chunk(TChunk& chunk, std::size_t& body_from);
+    void Install_Keys(const std::string& server_nonce);
 
     void Connect(const TEndpoint_Url& url);
     void Hello(std::string_view endpoint_url);
@@ -115,6 +145,13 @@ private:
     void Disconnect() noexcept;
 
     TTransport_Limits limits_;
+    TChannel_Security security_;
+    std::string server_leaf_;       // the server certificate alone, without issuers
+    std::string own_thumbprint_;    // what the server must name as the receiver
+    std::string server_thumbprint_;
+    std::string client_nonce_;      // of the last OpenSecureChannel
+    TToken_Crypto current_;
+    TToken_Crypto previous_;        // receives until the server uses the current token
     std::function<bool()> cancelled_;
     std::string url_;
     int fd_ = -1;
@@ -137,6 +174,7 @@ private:
         std::uint32_t chunks = 0;
     };
     std::map<std::uint32_t, TPending> pending_;
+    std::deque<TResponse> ready_;  // responses that came while a token renewal waited
 };
 
 }  // namespace lantrov::opcua_search

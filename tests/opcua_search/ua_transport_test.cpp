@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace lantrov::opcua_search {
@@ -543,6 +544,48 @@ TEST(Secure_Channel, RenewsTheTokenBeforeItExpires)
     EXPECT_EQ(channel.Request(body), body);
     EXPECT_EQ(channel.Token_Renewals(), 1u);
     EXPECT_EQ(channel.Token().token_id, 8u);
+    channel.Close();
+    EXPECT_EQ(renewal_type, static_cast<std::uint32_t>(TToken_Request::Renew));
+    EXPECT_EQ(tokens_used, (std::vector<std::uint32_t>{7, 7, 8}));
+}
+
+// The renewal does not wait for the requests in flight: a response that comes
+// while the new token is awaited is kept for its receiver, and one that
+// comes after it still reaches its request.
+TEST(Secure_Channel, RenewsWithResponsesStillOutstanding)
+{
+    constexpr std::uint32_t lifetime_ms = 2000;
+    std::uint32_t renewal_type = 99;
+    std::vector<std::uint32_t> tokens_used;
+    TFake_Server server([&](TPeer& p) {
+        p.Accept_Hello();
+        p.Accept_Open(7, lifetime_ms);
+        const auto first = p.Read_Request();
+        const auto second = p.Read_Request();
+        p.Send_Msg('F', first.request_id, first.body);
+        renewal_type = p.Accept_Open(8, 600000);
+        p.Send_Msg('F', second.request_id, second.body);
+        const auto third = p.Read_Request();
+        tokens_used = {first.token_id, second.token_id, third.token_id};
+        p.Send_Msg('F', third.request_id, third.body);
+    });
+    TTransport_Limits limits = Quick_Limits();
+    limits.request_timeout = 10s;  // the machine may be busy; this test is not about time-outs
+    TSecure_Channel channel(limits);
+    channel.Open(server.Url());
+    const auto token_received = std::chrono::steady_clock::now();
+    const std::uint32_t first = channel.Send_Request(TBytes{1});
+    const std::uint32_t second = channel.Send_Request(TBytes{2});
+    std::this_thread::sleep_until(token_received + std::chrono::milliseconds(lifetime_ms * 3 / 4) + 100ms);
+    const std::uint32_t third = channel.Send_Request(TBytes{3});
+    EXPECT_EQ(channel.Token_Renewals(), 1u);
+    EXPECT_EQ(channel.Waiting(), 3u);
+    std::map<std::uint32_t, TBytes> answers;
+    for (int i = 0; i < 3; ++i) {
+        TSecure_Channel::TResponse response = channel.Receive_Any();
+        answers[response.request_id] = response.body;
+    }
+    EXPECT_EQ(answers, (std::map<std::uint32_t, TBytes>{{first, {1}}, {second, {2}}, {third, {3}}}));
     channel.Close();
     EXPECT_EQ(renewal_type, static_cast<std::uint32_t>(TToken_Request::Renew));
     EXPECT_EQ(tokens_used, (std::vector<std::uint32_t>{7, 7, 8}));
