@@ -1,5 +1,6 @@
 #include "opcua_search/ua_client.h"
 
+#include "opcua_search/ua_channel_crypto.h"
 #include "opcua_search/ua_crypto.h"
 
 #include <algorithm>
@@ -17,6 +18,22 @@ std::string_view Effective_Policy(const TUser_Token_Policy& token, const TEndpoi
 {
     return token.security_policy_uri.empty() ? std::string_view(endpoint.security_policy_uri)
                                              : std::string_view(token.security_policy_uri);
+}
+
+std::string_view Mode_Name(TSecurity_Mode mode)
+{
+    switch (mode) {
+    case TSecurity_Mode::None: return "None";
+    case TSecurity_Mode::Sign: return "Sign";
+    case TSecurity_Mode::Sign_And_Encrypt: return "SignAndEncrypt";
+    default: return "Invalid";
+    }
+}
+
+std::string Policy_Name(std::string_view uri)
+{
+    const std::size_t hash = uri.rfind('#');
+    return std::string(hash == std::string_view::npos ? uri : uri.substr(hash + 1));
 }
 
 bool Policy_Known(std::string_view uri)
@@ -38,31 +55,59 @@ TUa_Client::~TUa_Client()
     Close();
 }
 
-void TUa_Client::Connect(std::string_view url)
+void TUa_Client::Connect(std::string_view url, const TSecurity_Request& security)
 {
     Close();
     counts_ = {};
     url_ = url;
+    security_ = security;
+    const bool secured = security.mode != TSecurity_Mode::None;
+    if (secured && security.policy == nullptr) {
+        throw TUa_Error(status::BadSecurityPolicyRejected, "A signed connection needs a security policy other than None");
+    }
+    const std::string_view policy_uri = secured ? security.policy->uri : Policy_None;
     channel_.Open(url);
     ++counts_.total;
 
     endpoints_ = Decode_Get_Endpoints_Response(Call(Encode_Get_Endpoints_Request(Next_Header(), url_)));
-    const auto none = std::find_if(endpoints_.begin(), endpoints_.end(), [](const TEndpoint_Description& e) {
-        return e.security_mode == TSecurity_Mode::None && e.security_policy_uri == Policy_None
+    const auto chosen = std::find_if(endpoints_.begin(), endpoints_.end(), [&](const TEndpoint_Description& e) {
+        return e.security_mode == security.mode && e.security_policy_uri == policy_uri
                && (e.transport_profile_uri.empty() || e.transport_profile_uri == Binary_Transport);
     });
-    if (none == endpoints_.end()) {
+    if (chosen == endpoints_.end()) {
+        std::string offered;
+        for (const TEndpoint_Description& e : endpoints_) {
+            offered += (offered.empty() ? "" : ", ") + std::string(Mode_Name(e.security_mode)) + "/" + Policy_Name(e.security_policy_uri);
+        }
         Close();
-        throw TUa_Error(status::BadSecurityPolicyRejected, "The server at " + url_ + " offers no endpoint without security");
+        if (!secured) throw TUa_Error(status::BadSecurityPolicyRejected, "The server at " + url_ + " offers no endpoint without security");
+        throw TUa_Error(status::BadSecurityPolicyRejected, "The server at " + url_ + " offers no endpoint with "
+                                                               + std::string(Mode_Name(security.mode)) + "/"
+                                                               + std::string(security.policy->name) + "; it offers "
+                                                               + (offered.empty() ? "none" : offered));
     }
-    endpoint_ = *none;
+    endpoint_ = *chosen;
+    if (!secured) return;
+
+    if (endpoint_.server_certificate.empty()) {
+        Close();
+        throw TUa_Error(status::BadCertificateInvalid, "The server's endpoint has no certificate");
+    }
+    if (security.check_server_certificate) security.check_server_certificate(url_, endpoint_.server_certificate);
+    Close();
+    channel_.Open(url_, TChannel_Security{security.mode, security.policy, security.own.certificate_der, security.own.private_key,
+                                          endpoint_.server_certificate});
+    ++counts_.total;
 }
 
 void TUa_Client::Open_Session(const TCredentials& credentials)
 {
     Close_Session();
-    const bool anonymous = credentials.user_name.empty();
-    const TToken_Type wanted = anonymous ? TToken_Type::Anonymous : TToken_Type::User_Name;
+    const bool by_certificate = credentials.certificate.has_value();
+    const bool anonymous = !by_certificate && credentials.user_name.empty();
+    const TToken_Type wanted = by_certificate ? TToken_Type::Certificate
+                               : anonymous    ? TToken_Type::Anonymous
+                                              : TToken_Type::User_Name;
 
     // Among the endpoint's policies for this kind of user, one whose security
     // policy is known; for a password, one that encrypts it if there is such.
@@ -78,8 +123,9 @@ void TUa_Client::Open_Session(const TCredentials& credentials)
         }
     }
     if (chosen == nullptr) {
-        throw TUa_Error(status::BadIdentityTokenRejected, anonymous ? "The server does not accept anonymous users"
-                                                                    : "The server does not accept user names and passwords");
+        throw TUa_Error(status::BadIdentityTokenRejected, by_certificate ? "The server does not accept user certificates"
+                                                          : anonymous    ? "The server does not accept anonymous users"
+                                                                         : "The server does not accept user names and passwords");
     }
     user_token_policy_ = *chosen;
 
@@ -93,14 +139,37 @@ void TUa_Client::Open_Session(const TCredentials& credentials)
     create.client_nonce = Random_Bytes(Nonce_Length);
     create.requested_timeout_ms = options_.session_timeout_ms;
     create.max_response_message_size = options_.limits.max_message_size;
+    const TSecurity_Policy* policy = channel_.Security().mode == TSecurity_Mode::None ? nullptr : security_.policy;
+    if (policy != nullptr) create.client_certificate = security_.own.certificate_der;
     const TCreate_Session_Response session = Decode_Create_Session_Response(Call(Encode_Create_Session_Request(Next_Header(), create)));
     authentication_token_ = session.authentication_token;
     channel_.Set_Max_Request_Size(session.max_request_message_size);
 
+    // On a secured channel the server proves its key over our certificate
+    // and nonce, and we prove ours over its certificate and nonce.
+    TSignature_Data client_signature;
+    if (policy != nullptr) {
+        if (Leaf_Certificate(session.server_certificate) != Leaf_Certificate(endpoint_.server_certificate)) {
+            throw TUa_Error(status::BadCertificateInvalid, "The server's session certificate is not its endpoint's");
+        }
+        if (session.server_signature.algorithm != Signature_Algorithm_Uri(policy->asymmetric_signature)
+            || !Rsa_Verify(session.server_certificate, create.client_certificate + create.client_nonce,
+                           session.server_signature.signature, policy->asymmetric_signature)) {
+            throw TUa_Error(status::BadSecurityChecksFailed, "The server's session signature is not valid");
+        }
+        client_signature = Sign_Server_Certificate_And_Nonce(security_.own.private_key, policy->uri, session.server_certificate,
+                                                             session.server_nonce);
+    }
+
     TIdentity_Token identity;
     identity.type = wanted;
     identity.policy_id = user_token_policy_.policy_id;
-    if (!anonymous) {
+    if (by_certificate) {
+        identity.certificate = credentials.certificate->certificate_der;
+        identity.signature = Sign_Server_Certificate_And_Nonce(credentials.certificate->private_key,
+                                                               Effective_Policy(user_token_policy_, endpoint_),
+                                                               session.server_certificate, session.server_nonce);
+    } else if (!anonymous) {
         identity.user_name = credentials.user_name;
         identity.password = credentials.password;
         if (const auto padding = User_Token_Padding(Effective_Policy(user_token_policy_, endpoint_))) {
@@ -110,7 +179,7 @@ void TUa_Client::Open_Session(const TCredentials& credentials)
             identity.encryption_algorithm = Encryption_Algorithm_Uri(*padding);
         }
     }
-    Decode_Activate_Session_Response(Call(Encode_Activate_Session_Request(Next_Header(), identity)));
+    Decode_Activate_Session_Response(Call(Encode_Activate_Session_Request(Next_Header(), identity, client_signature)));
     session_active_ = true;
 }
 

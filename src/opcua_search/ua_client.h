@@ -1,16 +1,20 @@
 #pragma once
 
-// A client session with one OPC UA server over opc.tcp without message
-// security: connect, pick the endpoint without security, open a session as
-// an anonymous user or with a user name and password, then browse and read
-// in batches. Every call blocks, bounded by the transport's time limits,
-// and every failure is a TUa_Error.
+// A client session with one OPC UA server over opc.tcp: connect, pick the
+// endpoint with the security mode and policy asked for, open a session as
+// an anonymous user, with a user name and password or with a user
+// certificate, then browse and read in batches. Every call blocks, bounded
+// by the transport's time limits, and every failure is a TUa_Error.
 
+#include "opcua_search/ua_identity.h"
+#include "opcua_search/ua_pki.h"
 #include "opcua_search/ua_services.h"
 #include "opcua_search/ua_transport.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,16 +23,28 @@ namespace lantrov::opcua_search {
 
 struct TClient_Options {
     TTransport_Limits limits;
-    std::string application_uri = "urn:lantrov:opcua_search";
+    std::string application_uri{Lantrov_Application_Uri};  // as in our certificate
     std::string application_name = "Lantrov OPC UA browser";
     std::string session_name = "Lantrov browse";
     double session_timeout_ms = 120000;
 };
 
-// The user of a session; anonymous when `user_name` is empty.
+// The security a connection asks for. For Sign and Sign_And_Encrypt: the
+// policy, our application instance certificate and its key, and the check
+// of the server's certificate (it throws to refuse it), called once the
+// endpoint is chosen and before the secured channel opens.
+struct TSecurity_Request {
+    TSecurity_Mode mode = TSecurity_Mode::None;
+    const TSecurity_Policy* policy = nullptr;
+    TOwn_Identity own;
+    std::function<void(std::string_view url, std::string_view certificate_der)> check_server_certificate;
+};
+
+// The user of a session; anonymous when `user_name` is empty and no certificate is given.
 struct TCredentials {
     std::string user_name;
     std::string password;
+    std::optional<TUser_Certificate> certificate;  // instead of a user name
 };
 
 // Service requests sent since Connect, for measuring a browse.
@@ -46,9 +62,11 @@ public:
     TUa_Client(const TUa_Client&) = delete;
     TUa_Client& operator=(const TUa_Client&) = delete;
 
-    // Opens the secure channel to `url`, asks for the server's endpoints and
-    // picks the one with security mode and policy None.
-    void Connect(std::string_view url);
+    // Opens a channel without security to `url`, asks for the server's
+    // endpoints and picks the one with exactly the mode and policy asked for.
+    // Without security the session stays on that channel; otherwise the
+    // server's certificate is checked and a channel secured with it opens.
+    void Connect(std::string_view url, const TSecurity_Request& security = {});
 
     // Creates and activates a session on the connected channel, closing the
     // one opened before, if any. A password is encrypted with the server's
@@ -101,6 +119,7 @@ private:
     std::vector<TEndpoint_Description> endpoints_;
     TEndpoint_Description endpoint_;
     TUser_Token_Policy user_token_policy_;
+    TSecurity_Request security_;
     TNode_Id authentication_token_;
     bool session_active_ = false;
     std::uint32_t next_handle_ = 1;

@@ -87,10 +87,34 @@ std::string Text(const char* text)
 constexpr std::int32_t Auth_User_Name = 1;
 constexpr std::int32_t Auth_Certificate = 2;
 constexpr std::int32_t Security_None = 0;
+constexpr std::int32_t Security_Sign = 1;
+constexpr std::int32_t Security_Sign_And_Encrypt = 2;
+
+// The record's security type and policy as a request, our certificate
+// included when the channel is secured.
+TSecurity_Request Security_Of(const opcua_server_to_discover& server, const TDiscover_Setup& setup)
+{
+    TSecurity_Request request;
+    if (server.security_type == Security_None) return request;
+    if (server.security_type != Security_Sign && server.security_type != Security_Sign_And_Encrypt) {
+        throw TUa_Error(status::BadSecurityModeRejected, "unknown security type " + std::to_string(server.security_type));
+    }
+    request.mode = server.security_type == Security_Sign ? TSecurity_Mode::Sign : TSecurity_Mode::Sign_And_Encrypt;
+    request.policy = Security_Policy_Of_Code(server.security_policy);
+    if (request.policy == nullptr) {
+        throw TUa_Error(status::BadSecurityPolicyRejected,
+                        "security policy " + std::to_string(server.security_policy) + " cannot sign a connection");
+    }
+    if (!setup.own_certificate) throw TUa_Error(status::BadCertificateInvalid, "no application certificate for a secured connection");
+    request.own = setup.own_certificate();
+    request.check_server_certificate = setup.check_server_certificate;
+    return request;
+}
 
 }  // namespace
 
-TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::milliseconds time_limit, const TBrowse_Watch& watch)
+TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::milliseconds time_limit, const TBrowse_Watch& watch,
+                    const TDiscover_Setup& setup)
 {
     TDiscovery discovery;
     const std::string url = Text(server.server_address);
@@ -98,21 +122,21 @@ TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::millise
         discovery.error = "no server address";
         return discovery;
     }
-    if (server.security_type != Security_None || server.user_pass_auth_flag == Auth_Certificate) {
-        discovery.error = "signed and encrypted connections and certificate logon are not available yet";
-        return discovery;
-    }
 
     const auto deadline = std::chrono::steady_clock::now() + time_limit;
-    TUa_Client client;
+    TUa_Client client(setup.client);
     if (watch.cancelled) client.Set_Cancel(watch.cancelled);
     try {
-        client.Connect(url);
+        // The user's certificate and key are checked before anything is sent.
         TCredentials credentials;
         if (server.user_pass_auth_flag == Auth_User_Name) {
             credentials.user_name = Text(server.username);
             credentials.password = Text(server.password);
+        } else if (server.user_pass_auth_flag == Auth_Certificate) {
+            if (!setup.user_certificate) throw TUa_Error(status::BadIdentityTokenInvalid, "certificate logon is not available");
+            credentials.certificate = setup.user_certificate(Text(server.cert), Text(server.priv_key));
         }
+        client.Connect(url, Security_Of(server, setup));
         client.Open_Session(credentials);
         Session_Services services(client);
         discovery.limits = Read_Operation_Limits(services);
@@ -130,6 +154,7 @@ TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::millise
         discovery.variables.clear();
     }
     discovery.requests = client.Requests();
+    discovery.token_renewals = client.Token_Renewals();
     client.Close();
     return discovery;
 }

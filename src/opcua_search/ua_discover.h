@@ -5,6 +5,7 @@
 #include "opcua_search/ua_client.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,13 +19,27 @@ struct TDiscovery {
     TRequest_Counts requests;
     TRequest_Counts least;  // the fewest the tree found and the limits allow, once complete
     TOperation_Limits limits;
+    std::uint32_t token_renewals = 0;
 };
 
-// The whole browse of one server: connect, open the session the record asks
-// for, read the operation limits, browse, close. Never throws. Security
-// types other than None and the certificate authorization are refused at once.
-// `watch` hears of the variables found and may cancel, at any stage.
+// What a browse needs beyond the record: the client's options, and for a
+// secured browse or a certificate logon, each asked only when needed and
+// each throwing a TUa_Error to refuse: our application instance
+// certificate, the trust check of the server's certificate for an endpoint
+// URL, and the user certificate from the pasted PEM certificate and key.
+struct TDiscover_Setup {
+    TClient_Options client;
+    std::function<TOwn_Identity()> own_certificate;
+    std::function<void(std::string_view url, std::string_view certificate_der)> check_server_certificate;
+    std::function<TUser_Certificate(std::string_view certificate_pem, std::string_view private_key_pem)> user_certificate;
+};
+
+// The whole browse of one server: connect over the endpoint with the
+// record's security type and policy, open the session the record asks for,
+// read the operation limits, browse, close. Never throws. `watch` hears of
+// the variables found and may cancel, at any stage.
 TDiscovery Discover(const opcua_server_to_discover& server,
-                    std::chrono::milliseconds time_limit = std::chrono::seconds(120), const TBrowse_Watch& watch = {});
+                    std::chrono::milliseconds time_limit = std::chrono::seconds(120), const TBrowse_Watch& watch = {},
+                    const TDiscover_Setup& setup = {});
 
 }  // namespace lantrov::opcua_search

@@ -9,6 +9,7 @@ namespace encoding {
 constexpr std::uint32_t Service_Fault = 397;
 constexpr std::uint32_t Anonymous_Identity_Token = 321;
 constexpr std::uint32_t User_Name_Identity_Token = 324;
+constexpr std::uint32_t X509_Identity_Token = 327;
 constexpr std::uint32_t Get_Endpoints_Request = 428;
 constexpr std::uint32_t Get_Endpoints_Response = 431;
 constexpr std::uint32_t Open_Secure_Channel_Request = 446;
@@ -174,10 +175,15 @@ std::vector<TBrowse_Result> Read_Browse_Results(std::span<const std::uint8_t> bo
     return results;
 }
 
-void Write_Empty_Signature(TUa_Writer& w)
+void Write_Signature(TUa_Writer& w, const TSignature_Data& signature)
 {
-    w.Null_String();  // algorithm
-    w.Null_String();  // signature
+    if (signature.algorithm.empty() && signature.signature.empty()) {
+        w.Null_String();
+        w.Null_String();
+        return;
+    }
+    w.String(signature.algorithm);
+    w.Byte_String(signature.signature);
 }
 
 }  // namespace
@@ -242,7 +248,11 @@ TBytes Encode_Create_Session_Request(const TRequest_Header& header, const TCreat
     w.String(request.endpoint_url);
     w.String(request.session_name);
     w.Byte_String(request.client_nonce);
-    w.Null_String();  // no client certificate
+    if (request.client_certificate.empty()) {
+        w.Null_String();
+    } else {
+        w.Byte_String(request.client_certificate);
+    }
     w.Double(request.requested_timeout_ms);
     w.UInt32(request.max_response_message_size);
     return w.Take();
@@ -264,16 +274,17 @@ TCreate_Session_Response Decode_Create_Session_Response(std::span<const std::uin
         r.Byte_String();
         r.Byte_String();
     }
-    r.String();       // server signature: algorithm
-    r.Byte_String();  // and signature, not checked without security
+    response.server_signature.algorithm = r.String();
+    response.server_signature.signature = r.Byte_String();
     response.max_request_message_size = r.UInt32();
     return response;
 }
 
-TBytes Encode_Activate_Session_Request(const TRequest_Header& header, const TIdentity_Token& identity)
+TBytes Encode_Activate_Session_Request(const TRequest_Header& header, const TIdentity_Token& identity,
+                                       const TSignature_Data& client_signature)
 {
     TUa_Writer w = Start(encoding::Activate_Session_Request, header);
-    Write_Empty_Signature(w);  // client signature
+    Write_Signature(w, client_signature);
     w.Null_Array();             // client software certificates
     w.Null_Array();             // locale ids
     TUa_Writer token;
@@ -288,12 +299,15 @@ TBytes Encode_Activate_Session_Request(const TRequest_Header& header, const TIde
         } else {
             token.String(identity.encryption_algorithm);
         }
+    } else if (identity.type == TToken_Type::Certificate) {
+        type = encoding::X509_Identity_Token;
+        token.Byte_String(identity.certificate);
     } else if (identity.type != TToken_Type::Anonymous) {
-        throw TUa_Error(status::BadIdentityTokenInvalid, "Only anonymous and user name identities are supported");
+        throw TUa_Error(status::BadIdentityTokenInvalid, "Only anonymous, user name and certificate identities are supported");
     }
     const TBytes& body = token.Bytes();
     w.Extension_Object({TNode_Id::Numeric(type), 1, std::string(body.begin(), body.end())});
-    Write_Empty_Signature(w);  // user token signature
+    Write_Signature(w, identity.signature);
     return w.Take();
 }
 

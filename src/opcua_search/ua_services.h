@@ -7,6 +7,7 @@
 // and a TDecode_Error for bytes that do not decode.
 
 #include "opcua_search/ua_binary.h"
+#include "opcua_search/ua_crypto.h"
 
 #include <cstdint>
 #include <span>
@@ -140,6 +141,7 @@ struct TCreate_Session_Request {
     std::string endpoint_url;
     std::string session_name;
     std::string client_nonce;
+    std::string client_certificate;  // DER; empty on a channel without security
     double requested_timeout_ms = 60000;
     std::uint32_t max_response_message_size = 0;  // 0: no limit
 };
@@ -151,6 +153,7 @@ struct TCreate_Session_Response {
     std::string server_nonce;
     std::string server_certificate;
     std::vector<TEndpoint_Description> endpoints;
+    TSignature_Data server_signature;  // over our certificate and nonce
     std::uint32_t max_request_message_size = 0;  // 0: no limit
 };
 
@@ -159,13 +162,16 @@ TCreate_Session_Response Decode_Create_Session_Response(std::span<const std::uin
 
 // The user identity of ActivateSession. `password` holds the bytes to send:
 // the plain password, or the encrypted secret with `encryption_algorithm`
-// naming how it was encrypted.
+// naming how it was encrypted. A certificate identity carries the user's
+// certificate and, in `signature`, the user token signature.
 struct TIdentity_Token {
-    TToken_Type type = TToken_Type::Anonymous;  // Anonymous or User_Name
+    TToken_Type type = TToken_Type::Anonymous;  // Anonymous, User_Name or Certificate
     std::string policy_id;
     std::string user_name;
     std::string password;
     std::string encryption_algorithm;
+    std::string certificate;  // DER
+    TSignature_Data signature;
 };
 
 struct TActivate_Session_Response {
@@ -173,7 +179,9 @@ struct TActivate_Session_Response {
     std::vector<std::uint32_t> results;
 };
 
-TBytes Encode_Activate_Session_Request(const TRequest_Header& header, const TIdentity_Token& identity);
+// `client_signature` proves our certificate's key on a secured channel; empty otherwise.
+TBytes Encode_Activate_Session_Request(const TRequest_Header& header, const TIdentity_Token& identity,
+                                       const TSignature_Data& client_signature = {});
 TActivate_Session_Response Decode_Activate_Session_Response(std::span<const std::uint8_t> body);
 
 TBytes Encode_Close_Session_Request(const TRequest_Header& header, bool delete_subscriptions);

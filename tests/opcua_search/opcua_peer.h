@@ -74,6 +74,11 @@ public:
     }
 
     int Port() const { return port_; }
+
+    // Flags for node itself, given before the script, for the next Start.
+    std::vector<std::string> node_flags;
+    // The port of the next Start; 0 for a free one.
+    int fixed_port = 0;
     std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
 
 private:
@@ -84,12 +89,14 @@ private:
     TStart Start_Once(const std::string& script, const std::string& pki_dir, int big_folder_size,
                       const std::vector<std::string>& options, const std::string& log)
     {
-        port_ = Free_Port();
+        port_ = fixed_port != 0 ? fixed_port : Free_Port();
         const std::string port = std::to_string(port_);
         const std::string big = std::to_string(big_folder_size);
-        std::vector<char*> argv{const_cast<char*>("node"), const_cast<char*>(script.c_str()), const_cast<char*>("--port"),
-                                const_cast<char*>(port.c_str()), const_cast<char*>("--pki"), const_cast<char*>(pki_dir.c_str()),
-                                const_cast<char*>("--big"), const_cast<char*>(big.c_str())};
+        std::vector<char*> argv{const_cast<char*>("node")};
+        for (const std::string& flag : node_flags) argv.push_back(const_cast<char*>(flag.c_str()));
+        for (const std::string* word : {&script, &Port_Flag, &port, &Pki_Flag, &pki_dir, &Big_Flag, &big}) {
+            argv.push_back(const_cast<char*>(word->c_str()));
+        }
         for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
         argv.push_back(nullptr);
         int out[2];
@@ -127,6 +134,10 @@ private:
         Stop();
         return ended ? TStart::Ended : TStart::Failed;
     }
+
+    static inline const std::string Port_Flag = "--port";
+    static inline const std::string Pki_Flag = "--pki";
+    static inline const std::string Big_Flag = "--big";
 
     pid_t pid_ = -1;
     int port_ = 0;

@@ -3,14 +3,19 @@
 //
 //   node tests/peers/opcua_server.js --port PORT --pki DIR [--big N] [--max-refs N] [--max-cps N]
 //                                    [--chain LEVELS] [--per-browse N]
+//                                    [--policies P1,P2,...] [--modes M1,M2,...]
 //
 // Listens on 127.0.0.1 only, prints "READY <port>" once it accepts connections, and stops on
 // SIGTERM/SIGINT. DIR receives the server's PKI folders (client certificates are accepted) and
 // expected.json: every Variable that a complete forward hierarchical browse from Objects (i=85)
 // must report, with its identifier, DisplayName, built-in data type and AccessLevel.
 //
-// Endpoints: None/None, Basic256Sha256 Sign and SignAndEncrypt. Users: anonymous, and operator
-// with password secret (on the None endpoint the password token asks for Basic256Sha256).
+// Endpoints: every security mode of --modes (None, Sign, SignAndEncrypt) with every policy of
+// --policies (None, Basic128Rsa15, Basic256, Basic256Sha256, Aes128_Sha256_RsaOaep,
+// Aes256_Sha256_RsaPss) that goes with it; by default None/None and Basic256Sha256 Sign and
+// SignAndEncrypt. The RSA PKCS#1 v1.5 decryption of Basic128Rsa15 needs node started with
+// --security-revert=CVE-2023-46809 on node 20. Users: anonymous, and operator with password secret
+// (on the None endpoint the password token asks for Basic256Sha256).
 // Limits: --per-browse nodes per Browse (default 50) and 50 per Read; at most --max-refs references
 // per Browse result (default 16) and --max-cps continuation points per session (default 2): once a
 // Browse has used them up, its remaining operations answer BadNoContinuationPoints.
@@ -47,7 +52,18 @@ const {
 } = opcua;
 
 function parseArgs(argv) {
-  const opts = { port: 0, pki: "", big: 5000, maxRefs: 16, maxCps: 2, chain: 0, perBrowse: 50 };
+  const opts = {
+    port: 0,
+    pki: "",
+    big: 5000,
+    maxRefs: 16,
+    maxCps: 2,
+    chain: 0,
+    perBrowse: 50,
+    policies: ["None", "Basic256Sha256"],
+    modes: ["None", "Sign", "SignAndEncrypt"]
+  };
+  const lists = { "--policies": ["policies", SecurityPolicy], "--modes": ["modes", MessageSecurityMode] };
   const ints = {
     "--port": "port",
     "--big": "big",
@@ -62,6 +78,12 @@ function parseArgs(argv) {
     if (a in ints) {
       if (v === undefined || !/^\d+$/.test(v)) fail(`${a} needs a non-negative integer`);
       opts[ints[a]] = Number(v);
+      i++;
+    } else if (a in lists) {
+      const [key, known] = lists[a];
+      const names = (v || "").split(",").filter((n) => n);
+      if (names.length === 0 || names.some((n) => !(n in known))) fail(`${a} needs names from ${Object.keys(known).join(" ")}`);
+      opts[key] = names;
       i++;
     } else if (a === "--pki") {
       if (!v) fail("--pki needs a folder");
@@ -425,8 +447,8 @@ async function main() {
       productUri: "urn:lantrov:test-peer",
       applicationName: { text: "Lantrov OPC UA test peer", locale: "en" }
     },
-    securityPolicies: [SecurityPolicy.None, SecurityPolicy.Basic256Sha256],
-    securityModes: [MessageSecurityMode.None, MessageSecurityMode.Sign, MessageSecurityMode.SignAndEncrypt],
+    securityPolicies: opts.policies.map((name) => SecurityPolicy[name]),
+    securityModes: opts.modes.map((name) => MessageSecurityMode[name]),
     allowAnonymous: true,
     userManager: {
       isValidUser: (userName, password) => Object.hasOwn(users, userName) && users[userName] === password
