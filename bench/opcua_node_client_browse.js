@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Reference measurement with node-opcua as the client: the complete browse our own client does.
 //
-//   node bench/opcua_node_client_browse.js opc.tcp://127.0.0.1:PORT [--expected FILE]
+//   node bench/opcua_node_client_browse.js opc.tcp://127.0.0.1:PORT [--expected FILE] [--security MODE:POLICY]
 //
 // From Objects (i=85), forward hierarchical references with subtypes, every node class followed,
 // each node once, BrowseNext for continuation points; then DisplayName, DataType and AccessLevel
@@ -9,6 +9,7 @@
 //   variables N    requests R (Browse, BrowseNext and Read sent after the session is active)
 //   ms T (browse and reads)    total_ms T (with connect and session)
 // --expected FILE compares the result with the expected.json written by tests/peers/opcua_server.js.
+// --security SignAndEncrypt:Basic256Sha256 (for example) connects over that endpoint; the default is None:None.
 "use strict";
 
 const fs = require("node:fs");
@@ -35,7 +36,9 @@ const {
 } = peersRequire("node-opcua");
 
 function usage() {
-  process.stderr.write("usage: node bench/opcua_node_client_browse.js opc.tcp://127.0.0.1:PORT [--expected FILE]\n");
+  process.stderr.write(
+    "usage: node bench/opcua_node_client_browse.js opc.tcp://127.0.0.1:PORT [--expected FILE] [--security MODE:POLICY]\n"
+  );
   process.exit(2);
 }
 
@@ -44,8 +47,16 @@ const say = (line) => process.stdout.write(`${line}\n`);
 const args = process.argv.slice(2);
 let endpointUrl = "";
 let expectedFile = "";
+let securityMode = MessageSecurityMode.None;
+let securityPolicy = SecurityPolicy.None;
 for (let i = 0; i < args.length; i++) {
   if (args[i] === "--expected" && args[i + 1]) expectedFile = args[++i];
+  else if (args[i] === "--security" && args[i + 1]) {
+    const [mode, policy] = args[++i].split(":");
+    if (!(mode in MessageSecurityMode) || !(policy in SecurityPolicy)) usage();
+    securityMode = MessageSecurityMode[mode];
+    securityPolicy = SecurityPolicy[policy];
+  }
   else if (!endpointUrl && args[i].startsWith("opc.tcp://")) endpointUrl = args[i];
   else usage();
 }
@@ -218,8 +229,8 @@ async function main() {
   const client = OPCUAClient.create({
     applicationName: "lantrov-bench-node-opcua-client",
     endpointMustExist: false,
-    securityMode: MessageSecurityMode.None,
-    securityPolicy: SecurityPolicy.None,
+    securityMode,
+    securityPolicy,
     connectionStrategy: { maxRetry: 0, initialDelay: 100, maxDelay: 200 },
     clientCertificateManager: new OPCUACertificateManager({
       rootFolder: pki,
