@@ -1,5 +1,6 @@
 #include "opcua_search/ua_crypto.h"
 
+#include "opcua_search/ua_security_policy.h"
 #include "opcua_search/ua_services.h"
 #include "opcua_search/ua_status.h"
 
@@ -122,6 +123,15 @@ bool Set_Signature_Padding(EVP_PKEY_CTX* ctx, TSignature_Algorithm algorithm)
            && EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, EVP_sha256()) > 0;
 }
 
+// The policy of `policy_uri`; nullptr for None or an empty URI. An unknown policy throws.
+const TSecurity_Policy* Policy_Of(std::string_view policy_uri)
+{
+    if (policy_uri.empty() || policy_uri == Policy_None) return nullptr;
+    if (const TSecurity_Policy* policy = Find_Security_Policy(policy_uri)) return policy;
+    throw TUa_Error(status::BadSecurityPolicyRejected,
+                    "The server asks for the unknown security policy " + std::string(policy_uri));
+}
+
 // Bytes of padding overhead in each block.
 std::size_t Overhead(TRsa_Padding padding)
 {
@@ -192,14 +202,8 @@ bool Key_Matches(X509* certificate, const TPrivate_Key& key)
 
 std::optional<TRsa_Padding> User_Token_Padding(std::string_view policy_uri)
 {
-    if (policy_uri.empty() || policy_uri == Policy_None) return std::nullopt;
-    if (policy_uri == Policy_Basic128Rsa15) return TRsa_Padding::Pkcs1_V15;
-    if (policy_uri == Policy_Basic256 || policy_uri == Policy_Basic256Sha256 || policy_uri == Policy_Aes128_Sha256_RsaOaep) {
-        return TRsa_Padding::Oaep_Sha1;
-    }
-    if (policy_uri == Policy_Aes256_Sha256_RsaPss) return TRsa_Padding::Oaep_Sha256;
-    throw TUa_Error(status::BadSecurityPolicyRejected,
-                    "The server asks for the unknown security policy " + std::string(policy_uri));
+    if (const TSecurity_Policy* policy = Policy_Of(policy_uri)) return policy->asymmetric_encryption;
+    return std::nullopt;
 }
 
 std::string_view Encryption_Algorithm_Uri(TRsa_Padding padding)
@@ -214,14 +218,8 @@ std::string_view Encryption_Algorithm_Uri(TRsa_Padding padding)
 
 std::optional<TSignature_Algorithm> Asymmetric_Signature(std::string_view policy_uri)
 {
-    if (policy_uri.empty() || policy_uri == Policy_None) return std::nullopt;
-    if (policy_uri == Policy_Basic128Rsa15 || policy_uri == Policy_Basic256) return TSignature_Algorithm::Rsa_Pkcs1_Sha1;
-    if (policy_uri == Policy_Basic256Sha256 || policy_uri == Policy_Aes128_Sha256_RsaOaep) {
-        return TSignature_Algorithm::Rsa_Pkcs1_Sha256;
-    }
-    if (policy_uri == Policy_Aes256_Sha256_RsaPss) return TSignature_Algorithm::Rsa_Pss_Sha256;
-    throw TUa_Error(status::BadSecurityPolicyRejected,
-                    "The server asks for the unknown security policy " + std::string(policy_uri));
+    if (const TSecurity_Policy* policy = Policy_Of(policy_uri)) return policy->asymmetric_signature;
+    return std::nullopt;
 }
 
 std::string_view Signature_Algorithm_Uri(TSignature_Algorithm algorithm)
