@@ -132,16 +132,6 @@ const TSecurity_Policy* Policy_Of(std::string_view policy_uri)
                     "The server asks for the unknown security policy " + std::string(policy_uri));
 }
 
-// Bytes of padding overhead in each block.
-std::size_t Overhead(TRsa_Padding padding)
-{
-    switch (padding) {
-    case TRsa_Padding::Pkcs1_V15: return 11;
-    case TRsa_Padding::Oaep_Sha1: return 2 * 20 + 2;
-    case TRsa_Padding::Oaep_Sha256: return 2 * 32 + 2;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -199,6 +189,16 @@ bool Key_Matches(X509* certificate, const TPrivate_Key& key)
     return matches;
 }
 
+
+std::size_t Rsa_Padding_Overhead(TRsa_Padding padding)
+{
+    switch (padding) {
+    case TRsa_Padding::Pkcs1_V15: return 11;
+    case TRsa_Padding::Oaep_Sha1: return 2 * 20 + 2;
+    case TRsa_Padding::Oaep_Sha256: return 2 * 32 + 2;
+    }
+    return 0;
+}
 
 std::optional<TRsa_Padding> User_Token_Padding(std::string_view policy_uri)
 {
@@ -300,10 +300,10 @@ std::string Rsa_Encrypt(std::string_view certificate_der, std::string_view plain
     if (!key || !EVP_PKEY_is_a(key.get(), "RSA")) Fail_Crypto(status::BadCertificateInvalid, "The server's certificate has no RSA key");
 
     const int key_size = EVP_PKEY_get_size(key.get());
-    if (key_size <= 0 || static_cast<std::size_t>(key_size) <= Overhead(padding)) {
+    if (key_size <= 0 || static_cast<std::size_t>(key_size) <= Rsa_Padding_Overhead(padding)) {
         Fail_Crypto(status::BadCertificateInvalid, "The server's RSA key is too small");
     }
-    const std::size_t block = static_cast<std::size_t>(key_size) - Overhead(padding);
+    const std::size_t block = static_cast<std::size_t>(key_size) - Rsa_Padding_Overhead(padding);
 
     TPkey_Ctx_Ptr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
     if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0) Fail_Crypto(status::BadInternalError, "Cannot start RSA encryption");

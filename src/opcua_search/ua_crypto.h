@@ -66,6 +66,10 @@ bool Key_Matches(X509* certificate, const TPrivate_Key& key);
 
 enum class TRsa_Padding { Pkcs1_V15, Oaep_Sha1, Oaep_Sha256 };
 
+// The bytes of each RSA block that `padding` takes: a block carries the key
+// size less this many bytes of plain text.
+std::size_t Rsa_Padding_Overhead(TRsa_Padding padding);
+
 // The padding of a user token secret under `policy_uri`; nullopt for the None
 // policy or an empty URI (the password goes in plain). An unknown policy
 // throws a TUa_Error.
