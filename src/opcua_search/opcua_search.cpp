@@ -88,7 +88,7 @@ extern "C" LANTROV_EXPORT int32_t opcua_client_begin_watched(opcua_server_to_dis
             };
             browse_watch.cancelled = [watch] { return std::atomic_ref(watch->cancel).load() != 0; };
         }
-        const TDiscovery discovery = Discover(server, std::chrono::seconds(120), browse_watch);
+        const TDiscovery discovery = Discover(server, std::chrono::seconds(120), browse_watch, Pki_Setup(Default_Pki_Root()));
         std::vector<Kept_Variable> list;
         list.reserve(discovery.variables.size());
         for (const TFound_Variable& found : discovery.variables) list.push_back(Keep(found));

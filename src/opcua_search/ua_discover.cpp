@@ -113,6 +113,17 @@ TSecurity_Request Security_Of(const opcua_server_to_discover& server, const TDis
 
 }  // namespace
 
+TDiscover_Setup Pki_Setup(const std::string& pki_root)
+{
+    TDiscover_Setup setup;
+    setup.own_certificate = [pki_root] { return Load_Or_Create_Own_Identity(pki_root, Lantrov_Application_Uri); };
+    setup.check_server_certificate = [pki_root](std::string_view url, std::string_view certificate) {
+        Check_Server_Certificate(pki_root, url, certificate);
+    };
+    setup.user_certificate = Load_User_Certificate;
+    return setup;
+}
+
 TDiscovery Discover(const opcua_server_to_discover& server, std::chrono::milliseconds time_limit, const TBrowse_Watch& watch,
                     const TDiscover_Setup& setup)
 {

@@ -34,6 +34,11 @@ struct TDiscover_Setup {
     std::function<TUser_Certificate(std::string_view certificate_pem, std::string_view private_key_pem)> user_certificate;
 };
 
+// The setup of the library: our certificate made once and kept under
+// `pki_root` (PKI beside the program), server certificates trusted on first
+// use there, and the user certificate read from the pasted PEM texts.
+TDiscover_Setup Pki_Setup(const std::string& pki_root);
+
 // The whole browse of one server: connect over the endpoint with the
 // record's security type and policy, open the session the record asks for,
 // read the operation limits, browse, close. Never throws. `watch` hears of

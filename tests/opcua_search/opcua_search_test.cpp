@@ -223,7 +223,8 @@ TEST_F(Opcua_Search_Peer, RefusalsGiveNothing)
         {"wrong password", Server(url.c_str(), 1, "operator", "wrong")},
         {"unknown user", Server(url.c_str(), 1, "nobody", "secret")},
         {"certificate logon", Server(url.c_str(), 2)},
-        {"signed channel", {url.c_str(), 0, "", "", "", "", 1, 3}},
+        {"signed channel under policy None", {url.c_str(), 0, "", "", "", "", 1, 0}},
+        {"unknown security type", {url.c_str(), 0, "", "", "", "", 3, 3}},
         {"no address", Server("")},
     };
     for (const auto& c : cases) {

@@ -5,7 +5,6 @@
 #include "opcua_peer.h"
 #include "support/loopback.h"
 #include "support/temp_dir.h"
-#include "test_certificate.h"
 #include "test_certificates.h"
 
 #include <gtest/gtest.h>
@@ -93,24 +92,21 @@ opcua_server_to_discover Record(const std::string& url, std::int32_t security_ty
     return {url.c_str(), auth, user, password, "", "", security_type, policy};
 }
 
-// Our certificate, made once, and the server certificates the trust check
-// was asked about; the check may be told to refuse.
+// The library's own PKI folder in a temporary folder, with the server
+// certificates its trust check was asked about; the check may be told to refuse.
 struct TTest_Pki {
-    TOwn_Identity own = test::Make_Application_Certificate();
+    test::Temp_Dir dir;
     std::vector<std::pair<std::string, std::string>> checked;  // url, certificate
     bool refuse = false;
 
     TDiscover_Setup Setup()
     {
-        TDiscover_Setup setup;
-        setup.own_certificate = [this] { return own; };
-        setup.check_server_certificate = [this](std::string_view url, std::string_view certificate) {
+        TDiscover_Setup setup = Pki_Setup(dir.Path());
+        setup.check_server_certificate = [this, trust = setup.check_server_certificate](std::string_view url,
+                                                                                        std::string_view certificate) {
             checked.emplace_back(url, certificate);
             if (refuse) throw TUa_Error(status::BadCertificateInvalid, "the test refuses the server's certificate");
-        };
-        setup.user_certificate = [](std::string_view, std::string_view) {
-            return TUser_Certificate{test::Make_Certificate({.key = test::Test_Key(2), .subject = "operator"}),
-                                     TPrivate_Key(EVP_PKEY_dup(test::Test_Key(2)))};
+            trust(url, certificate);
         };
         return setup;
     }
@@ -194,10 +190,25 @@ TEST_F(Secure_Peer, RefusedServerCertificateOpensNoSecuredChannel)
 
 TEST_F(Secure_Peer, UserCertificateIdentity)
 {
+    const std::string certificate = test::Make_Certificate({.key = test::Test_Key(2), .subject = "operator"});
+    const std::string certificate_pem = test::Certificate_Pem(certificate);
+    const std::string key_pem = test::Key_Pem(test::Test_Key(2), test::TKey_Pem::Pkcs8);
     for (const std::int32_t policy : {1, 3, 5}) {
-        const TDiscovery found = Discover(Record(Peer_Url(), Sign_And_Encrypt, policy, 2), std::chrono::seconds(120), {}, pki_->Setup());
-        Expect_Complete(found, dir_->Path(), "user certificate, policy " + std::to_string(policy));
+        opcua_server_to_discover record = Record(Peer_Url(), Sign_And_Encrypt, policy, 2);
+        record.cert = certificate_pem.c_str();
+        record.priv_key = key_pem.c_str();
+        Expect_Complete(Discover(record, std::chrono::seconds(120), {}, pki_->Setup()), dir_->Path(),
+                        "user certificate, policy " + std::to_string(policy));
     }
+    // A key that is not the certificate's fails before anything is sent.
+    const std::string other_key = test::Key_Pem(test::Test_Key(3), test::TKey_Pem::Pkcs8);
+    opcua_server_to_discover record = Record(Peer_Url(), Sign_And_Encrypt, 3, 2);
+    record.cert = certificate_pem.c_str();
+    record.priv_key = other_key.c_str();
+    const TDiscovery found = Discover(record, std::chrono::seconds(120), {}, pki_->Setup());
+    EXPECT_TRUE(found.error);
+    EXPECT_TRUE(found.variables.empty());
+    EXPECT_EQ(found.requests.total, 0u);
 }
 
 // A token lifetime of 2.5 s, the least the peer grants, under a browse
@@ -321,6 +332,34 @@ TEST_F(Secure_Peer, AFlippedByteInASignedChunkFailsTheBrowse)
         EXPECT_NE(found.error->find("bad signature"), std::string::npos) << what << ": " << *found.error;
         EXPECT_TRUE(found.variables.empty()) << what;
     }
+}
+
+// The server at an address comes back with another certificate: trusted
+// the first time, refused from then on.
+TEST(Secure_Endpoints, ChangedServerCertificateIsRefused)
+{
+    TTest_Pki pki;
+    const int port = test::Free_Port();
+    std::string url;
+    for (const bool first : {true, false}) {
+        test::Temp_Dir dir;
+        test::TOpcua_Peer peer;
+        peer.fixed_port = port;
+        const std::string problem = peer.Start(dir.Path(), 10);
+        if (!problem.empty() && std::getenv("CI")) FAIL() << problem;
+        if (!problem.empty()) GTEST_SKIP() << problem;
+        url = peer.Url();
+        const TDiscovery found = Discover(Record(url, Sign, 3), std::chrono::seconds(60), {}, pki.Setup());
+        if (first) {
+            EXPECT_FALSE(found.error) << *found.error;
+        } else {
+            ASSERT_TRUE(found.error);
+            EXPECT_TRUE(found.variables.empty());
+            EXPECT_EQ(found.requests.total, 2u) << "no secured channel after the refusal";
+        }
+    }
+    ASSERT_EQ(pki.checked.size(), 2u);
+    EXPECT_NE(pki.checked[0].second, pki.checked[1].second);
 }
 
 // A server with one secured endpoint only.
