@@ -33,16 +33,6 @@ const char* Digest_Name(TDigest digest)
     return digest == TDigest::Sha1 ? "SHA1" : "SHA256";
 }
 
-std::size_t Padding_Overhead(TRsa_Padding padding)
-{
-    switch (padding) {
-    case TRsa_Padding::Pkcs1_V15: return 11;
-    case TRsa_Padding::Oaep_Sha1: return 2 * 20 + 2;
-    case TRsa_Padding::Oaep_Sha256: return 2 * 32 + 2;
-    }
-    return 0;
-}
-
 TPkey Public_Key(std::string_view certificate_der)
 {
     const TX509_Ptr certificate = Read_Der_Certificate(certificate_der, "The server's certificate");
@@ -175,7 +165,7 @@ std::size_t Rsa_Key_Size(EVP_PKEY* key)
 std::size_t Asymmetric_Max_Body(const TSecurity_Policy& policy, std::size_t chunk_size, std::size_t header_size,
                                 std::size_t signer_key_size, std::size_t receiver_key_size)
 {
-    const std::size_t plain_block = receiver_key_size - Padding_Overhead(policy.asymmetric_encryption);
+    const std::size_t plain_block = receiver_key_size - Rsa_Padding_Overhead(policy.asymmetric_encryption);
     const std::size_t blocks = chunk_size > header_size ? (chunk_size - header_size) / receiver_key_size : 0;
     const std::size_t fixed = Sequence_Header + signer_key_size + 1 + (receiver_key_size > Large_Key ? 1 : 0);
     return blocks * plain_block > fixed ? blocks * plain_block - fixed : 0;
@@ -186,7 +176,7 @@ void Protect_Asymmetric(TBytes& chunk, std::size_t encrypt_from, const TSecurity
 {
     const std::size_t signature_size = Rsa_Key_Size(own_key.Get());
     const std::size_t receiver_size = Rsa_Key_Size(receiver_certificate);
-    const std::size_t plain_block = receiver_size - Padding_Overhead(policy.asymmetric_encryption);
+    const std::size_t plain_block = receiver_size - Rsa_Padding_Overhead(policy.asymmetric_encryption);
     Append_Padding(chunk, encrypt_from, plain_block, signature_size, receiver_size > Large_Key);
     const std::size_t plain = chunk.size() - encrypt_from + signature_size;
     Put_UInt32(chunk, 4, encrypt_from + plain / plain_block * receiver_size);
