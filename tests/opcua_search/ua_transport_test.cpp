@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace lantrov::opcua_search {
@@ -509,13 +510,32 @@ TEST(Secure_Channel, EndlessEmptyChunksEndTheResponse)
     }
 }
 
+// The renewal tests give their first token 2 s, so that its renewal is due
+// after 1.5 s; the fake server never lets a token expire, so a late wake-up
+// changes nothing.
+constexpr std::uint32_t lifetime_ms = 2000;
+
+// A channel to `server` that waits long for answers: the machine may be busy,
+// and the renewal tests are not about time-outs.
+std::unique_ptr<TSecure_Channel> Patient_Channel(const TFake_Server& server)
+{
+    TTransport_Limits limits = Quick_Limits();
+    limits.request_timeout = 10s;
+    auto channel = std::make_unique<TSecure_Channel>(limits);
+    channel->Open(server.Url());
+    return channel;
+}
+
+// Sleeps until surely past the renewal point of a token received at `received`.
+void Sleep_Past_Renewal(std::chrono::steady_clock::time_point received)
+{
+    std::this_thread::sleep_until(received + std::chrono::milliseconds(lifetime_ms * 3 / 4) + 100ms);
+}
+
 TEST(Secure_Channel, RenewsTheTokenBeforeItExpires)
 {
-    // A lifetime of 2 s: the renewal is due after 1.5 s. The first two requests
-    // have all of that time, and the third is sent surely past it, counted from
-    // after the token arrived; the fake server never lets a token expire, so a
-    // late wake-up changes nothing.
-    constexpr std::uint32_t lifetime_ms = 2000;
+    // The first two requests have all of the token's time, and the third is
+    // sent surely past its renewal point, counted from after it arrived.
     std::uint32_t renewal_type = 99;
     std::vector<std::uint32_t> tokens_used;
     TFake_Server server([&](TPeer& p) {
@@ -531,16 +551,14 @@ TEST(Secure_Channel, RenewsTheTokenBeforeItExpires)
         tokens_used.push_back(request.token_id);
         p.Send_Msg('F', request.request_id, request.body);
     });
-    TTransport_Limits limits = Quick_Limits();
-    limits.request_timeout = 10s;  // the machine may be busy; this test is not about time-outs
-    TSecure_Channel channel(limits);
-    channel.Open(server.Url());
+    const auto channel_owner = Patient_Channel(server);
+    TSecure_Channel& channel = *channel_owner;
     const auto token_received = std::chrono::steady_clock::now();
     const TBytes body{1, 2, 3};
     channel.Request(body);
     channel.Request(body);
     EXPECT_EQ(channel.Token_Renewals(), 0u);
-    std::this_thread::sleep_until(token_received + std::chrono::milliseconds(lifetime_ms * 3 / 4) + 100ms);
+    Sleep_Past_Renewal(token_received);
     EXPECT_EQ(channel.Request(body), body);
     EXPECT_EQ(channel.Token_Renewals(), 1u);
     EXPECT_EQ(channel.Token().token_id, 8u);
@@ -554,7 +572,6 @@ TEST(Secure_Channel, RenewsTheTokenBeforeItExpires)
 // comes after it still reaches its request.
 TEST(Secure_Channel, RenewsWithResponsesStillOutstanding)
 {
-    constexpr std::uint32_t lifetime_ms = 2000;
     std::uint32_t renewal_type = 99;
     std::vector<std::uint32_t> tokens_used;
     TFake_Server server([&](TPeer& p) {
@@ -569,14 +586,12 @@ TEST(Secure_Channel, RenewsWithResponsesStillOutstanding)
         tokens_used = {first.token_id, second.token_id, third.token_id};
         p.Send_Msg('F', third.request_id, third.body);
     });
-    TTransport_Limits limits = Quick_Limits();
-    limits.request_timeout = 10s;  // the machine may be busy; this test is not about time-outs
-    TSecure_Channel channel(limits);
-    channel.Open(server.Url());
+    const auto channel_owner = Patient_Channel(server);
+    TSecure_Channel& channel = *channel_owner;
     const auto token_received = std::chrono::steady_clock::now();
     const std::uint32_t first = channel.Send_Request(TBytes{1});
     const std::uint32_t second = channel.Send_Request(TBytes{2});
-    std::this_thread::sleep_until(token_received + std::chrono::milliseconds(lifetime_ms * 3 / 4) + 100ms);
+    Sleep_Past_Renewal(token_received);
     const std::uint32_t third = channel.Send_Request(TBytes{3});
     EXPECT_EQ(channel.Token_Renewals(), 1u);
     EXPECT_EQ(channel.Waiting(), 3u);
