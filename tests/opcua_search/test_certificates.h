@@ -35,7 +35,8 @@ inline EVP_PKEY* Test_Key(int n)
     return made.keys[n];
 }
 
-struct TCertificate_Spec {
+// What a test certificate holds and who signs it.
+struct TCertificate_Fields {
     EVP_PKEY* key = nullptr;         // the subject's key
     EVP_PKEY* issuer_key = nullptr;  // signs; the subject's own key when null
     std::string subject = "test";
@@ -55,32 +56,32 @@ inline std::string Der_Of(X509* certificate)
     return bytes;
 }
 
-inline std::string Make_Certificate(const TCertificate_Spec& spec)
+inline std::string Make_Certificate(const TCertificate_Fields& fields)
 {
     X509* certificate = X509_new();
     X509_set_version(certificate, X509_VERSION_3);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), spec.valid_from_s);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), spec.valid_to_s);
-    X509_set_pubkey(certificate, spec.key);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), fields.valid_from_s);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), fields.valid_to_s);
+    X509_set_pubkey(certificate, fields.key);
     const auto name_of = [](const std::string& common_name) {
         X509_NAME* name = X509_NAME_new();
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name.c_str()),
                                    -1, -1, 0);
         return name;
     };
-    X509_NAME* subject = name_of(spec.subject);
-    X509_NAME* issuer = name_of(spec.issuer.empty() ? spec.subject : spec.issuer);
+    X509_NAME* subject = name_of(fields.subject);
+    X509_NAME* issuer = name_of(fields.issuer.empty() ? fields.subject : fields.issuer);
     X509_set_subject_name(certificate, subject);
     X509_set_issuer_name(certificate, issuer);
     X509_NAME_free(subject);
     X509_NAME_free(issuer);
-    if (!spec.key_usage.empty()) {
-        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, nullptr, NID_key_usage, spec.key_usage.c_str());
+    if (!fields.key_usage.empty()) {
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, nullptr, NID_key_usage, fields.key_usage.c_str());
         X509_add_ext(certificate, extension, -1);
         X509_EXTENSION_free(extension);
     }
-    X509_sign(certificate, spec.issuer_key != nullptr ? spec.issuer_key : spec.key, EVP_sha256());
+    X509_sign(certificate, fields.issuer_key != nullptr ? fields.issuer_key : fields.key, EVP_sha256());
     std::string der = Der_Of(certificate);
     X509_free(certificate);
     return der;
