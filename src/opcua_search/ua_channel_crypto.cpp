@@ -6,8 +6,6 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <limits>
@@ -15,9 +13,6 @@
 namespace lantrov::opcua_search {
 
 namespace {
-
-using TPkey = std::unique_ptr<EVP_PKEY, TOpenssl_Free>;
-using TPkey_Ctx = std::unique_ptr<EVP_PKEY_CTX, TOpenssl_Free>;
 
 constexpr std::size_t Sequence_Header = 8;
 constexpr std::size_t Large_Key = 256;  // keys above 2048 bits need the extra padding byte
@@ -31,14 +26,6 @@ constexpr std::size_t Large_Key = 256;  // keys above 2048 bits need the extra p
 const char* Digest_Name(TDigest digest)
 {
     return digest == TDigest::Sha1 ? "SHA1" : "SHA256";
-}
-
-TPkey Public_Key(std::string_view certificate_der)
-{
-    const TX509_Ptr certificate = Read_Der_Certificate(certificate_der, "The server's certificate");
-    TPkey key(X509_get_pubkey(certificate.get()));
-    if (!key || !EVP_PKEY_is_a(key.get(), "RSA")) Fail_Crypto(status::BadCertificateInvalid, "The server's certificate has no RSA key");
-    return key;
 }
 
 void Put_UInt32(TBytes& chunk, std::size_t at, std::size_t value)
@@ -70,20 +57,6 @@ std::size_t Padding_Start(const TBytes& chunk, std::size_t from, std::size_t end
         if (chunk[i] != static_cast<std::uint8_t>(padding & 0xFF)) Refuse("A chunk from the server has bad padding");
     }
     return start;
-}
-
-void Set_Rsa_Padding(EVP_PKEY_CTX* ctx, TRsa_Padding padding)
-{
-    const bool oaep = padding != TRsa_Padding::Pkcs1_V15;
-    if (EVP_PKEY_CTX_set_rsa_padding(ctx, oaep ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING) <= 0) {
-        Fail_Crypto(status::BadInternalError, "Cannot set the RSA padding");
-    }
-    if (oaep) {
-        const EVP_MD* digest = padding == TRsa_Padding::Oaep_Sha256 ? EVP_sha256() : EVP_sha1();
-        if (EVP_PKEY_CTX_set_rsa_oaep_md(ctx, digest) <= 0 || EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, digest) <= 0) {
-            Fail_Crypto(status::BadInternalError, "Cannot set the OAEP digest");
-        }
-    }
 }
 
 }  // namespace
@@ -152,7 +125,7 @@ std::string Leaf_Thumbprint(std::string_view certificate_der)
 
 std::size_t Rsa_Key_Size(std::string_view certificate_der)
 {
-    return Rsa_Key_Size(Public_Key(certificate_der).get());
+    return Rsa_Key_Size(Server_Rsa_Key(certificate_der).get());
 }
 
 std::size_t Rsa_Key_Size(EVP_PKEY* key)
@@ -199,7 +172,7 @@ std::size_t Unprotect_Asymmetric(TBytes& chunk, std::size_t encrypt_from, const 
     const std::size_t cipher_size = chunk.size() - std::min(encrypt_from, chunk.size());
     if (cipher_size == 0 || cipher_size % own_size != 0) Refuse("The server's OpenSecureChannel is not in whole RSA blocks");
 
-    TPkey_Ctx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, own_key.Get(), nullptr));
+    TPkey_Ctx_Ptr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, own_key.Get(), nullptr));
     if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) <= 0) Fail_Crypto(status::BadInternalError, "Cannot start RSA decryption");
     Set_Rsa_Padding(ctx.get(), policy.asymmetric_encryption);
     TBytes plain;

@@ -105,8 +105,6 @@ std::string Bio_Text(BIO* bio)
 // Answers OpenSSL's request for a password with none, so no prompt ever reaches a terminal.
 int No_Password(char*, int, int, void*) { return -1; }
 
-using TPkey_Ptr = std::unique_ptr<EVP_PKEY, TOpenssl_Free>;
-using TPkey_Ctx_Ptr = std::unique_ptr<EVP_PKEY_CTX, TOpenssl_Free>;
 using TMd_Ctx_Ptr = std::unique_ptr<EVP_MD_CTX, TOpenssl_Free>;
 
 const EVP_MD* Digest_Of(TSignature_Algorithm algorithm)
@@ -198,6 +196,28 @@ std::size_t Rsa_Padding_Overhead(TRsa_Padding padding)
     case TRsa_Padding::Oaep_Sha256: return 2 * 32 + 2;
     }
     return 0;
+}
+
+TPkey_Ptr Server_Rsa_Key(std::string_view certificate_der)
+{
+    const TX509_Ptr certificate = Read_Der_Certificate(certificate_der, "The server's certificate");
+    TPkey_Ptr key(X509_get_pubkey(certificate.get()));
+    if (!key || !EVP_PKEY_is_a(key.get(), "RSA")) Fail_Crypto(status::BadCertificateInvalid, "The server's certificate has no RSA key");
+    return key;
+}
+
+void Set_Rsa_Padding(EVP_PKEY_CTX* ctx, TRsa_Padding padding)
+{
+    const bool oaep = padding != TRsa_Padding::Pkcs1_V15;
+    if (EVP_PKEY_CTX_set_rsa_padding(ctx, oaep ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING) <= 0) {
+        Fail_Crypto(status::BadInternalError, "Cannot set the RSA padding");
+    }
+    if (oaep) {
+        const EVP_MD* digest = padding == TRsa_Padding::Oaep_Sha256 ? EVP_sha256() : EVP_sha1();
+        if (EVP_PKEY_CTX_set_rsa_oaep_md(ctx, digest) <= 0 || EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, digest) <= 0) {
+            Fail_Crypto(status::BadInternalError, "Cannot set the OAEP digest");
+        }
+    }
 }
 
 std::optional<TRsa_Padding> User_Token_Padding(std::string_view policy_uri)
@@ -295,10 +315,7 @@ std::string Random_Bytes(std::size_t count)
 
 std::string Rsa_Encrypt(std::string_view certificate_der, std::string_view plain, TRsa_Padding padding)
 {
-    const TX509_Ptr certificate = Read_Der_Certificate(certificate_der, "The server's certificate");
-    TPkey_Ptr key(X509_get_pubkey(certificate.get()));
-    if (!key || !EVP_PKEY_is_a(key.get(), "RSA")) Fail_Crypto(status::BadCertificateInvalid, "The server's certificate has no RSA key");
-
+    const TPkey_Ptr key = Server_Rsa_Key(certificate_der);
     const int key_size = EVP_PKEY_get_size(key.get());
     if (key_size <= 0 || static_cast<std::size_t>(key_size) <= Rsa_Padding_Overhead(padding)) {
         Fail_Crypto(status::BadCertificateInvalid, "The server's RSA key is too small");
@@ -307,16 +324,7 @@ std::string Rsa_Encrypt(std::string_view certificate_der, std::string_view plain
 
     TPkey_Ctx_Ptr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
     if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0) Fail_Crypto(status::BadInternalError, "Cannot start RSA encryption");
-    const bool oaep = padding != TRsa_Padding::Pkcs1_V15;
-    if (EVP_PKEY_CTX_set_rsa_padding(ctx.get(), oaep ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING) <= 0) {
-        Fail_Crypto(status::BadInternalError, "Cannot set the RSA padding");
-    }
-    if (oaep) {
-        const EVP_MD* digest = padding == TRsa_Padding::Oaep_Sha256 ? EVP_sha256() : EVP_sha1();
-        if (EVP_PKEY_CTX_set_rsa_oaep_md(ctx.get(), digest) <= 0 || EVP_PKEY_CTX_set_rsa_mgf1_md(ctx.get(), digest) <= 0) {
-            Fail_Crypto(status::BadInternalError, "Cannot set the OAEP digest");
-        }
-    }
+    Set_Rsa_Padding(ctx.get(), padding);
 
     std::string out;
     out.reserve((plain.size() / block + 1) * static_cast<std::size_t>(key_size));

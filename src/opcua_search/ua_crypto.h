@@ -39,6 +39,8 @@ struct TOpenssl_Free {
     void operator()(BIO* p) const;
 };
 using TX509_Ptr = std::unique_ptr<X509, TOpenssl_Free>;
+using TPkey_Ptr = std::unique_ptr<EVP_PKEY, TOpenssl_Free>;
+using TPkey_Ctx_Ptr = std::unique_ptr<EVP_PKEY_CTX, TOpenssl_Free>;
 
 // Throws a TUa_Error with `status` and `what`, followed by OpenSSL's reason
 // for its last failure when it has one; clears OpenSSL's error queue.
@@ -69,6 +71,15 @@ enum class TRsa_Padding { Pkcs1_V15, Oaep_Sha1, Oaep_Sha256 };
 // The bytes of each RSA block that `padding` takes: a block carries the key
 // size less this many bytes of plain text.
 std::size_t Rsa_Padding_Overhead(TRsa_Padding padding);
+
+// The RSA public key of the server's certificate `certificate_der` (its
+// first certificate); no certificate or no RSA key throws a TUa_Error
+// (BadCertificateInvalid).
+TPkey_Ptr Server_Rsa_Key(std::string_view certificate_der);
+
+// Sets `padding` (PKCS#1 v1.5, or OAEP with its digest for hash and MGF1) on
+// an encryption or decryption context.
+void Set_Rsa_Padding(EVP_PKEY_CTX* ctx, TRsa_Padding padding);
 
 // The padding of a user token secret under `policy_uri`; nullopt for the None
 // policy or an empty URI (the password goes in plain). An unknown policy
