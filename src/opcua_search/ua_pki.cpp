@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/paths.h"
+#include "opcua_search/ua_channel_crypto.h"
 #include "opcua_search/ua_status.h"
 
 #include <openssl/bio.h>
@@ -404,16 +405,11 @@ std::string Trusted_Certificate_Path(const std::string& pki_root, std::string_vi
 
 std::string Certificate_Thumbprint(std::string_view certificate_der)
 {
-    const TX509_Ptr certificate = Read_Der_Certificate(certificate_der, "The certificate");
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (X509_digest(certificate.get(), EVP_sha1(), digest, &length) != 1) {
-        Fail_Crypto(status::BadInternalError, "Cannot take a certificate's thumbprint");
-    }
+    Read_Der_Certificate(certificate_der, "The certificate");  // bytes that are no certificate have none
     std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
+    for (const unsigned char byte : Leaf_Thumbprint(certificate_der)) {
         char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", digest[i]);
+        std::snprintf(hex, sizeof hex, "%02X", byte);
         text += hex;
     }
     return text;

@@ -55,7 +55,8 @@ std::string Trusted_Certificate_Path(const std::string& pki_root, std::string_vi
 void Check_Server_Certificate(const std::string& pki_root, std::string_view endpoint_url,
                               std::string_view certificate_der);
 
-// The SHA-1 thumbprint of the first certificate in `certificate_der`.
+// Leaf_Thumbprint of `certificate_der` as hex text; bytes that are no
+// certificate throw a TUa_Error (BadCertificateInvalid).
 std::string Certificate_Thumbprint(std::string_view certificate_der);
 
 }  // namespace lantrov::opcua_search
