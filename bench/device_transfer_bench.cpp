@@ -11,6 +11,7 @@
 #include "device/job_files.h"
 #include "device/run_update.h"
 #include "device/sim_process.h"
+#include "support/temp_dir.h"
 #include "update/update_job.h"
 
 #include <arpa/inet.h>
@@ -22,8 +23,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <thread>
 
@@ -92,8 +91,7 @@ void Print(const char* name, std::size_t bytes, const Figures& f)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const auto folder = std::filesystem::temp_directory_path() / ("lantrov-transfer-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const lantrov::test::Temp_Dir folder;
 
     // The job of the "Firmware + Configuration" option as the configurator writes it.
     using lantrov::device::testing::Random_Bytes;
@@ -102,7 +100,7 @@ int main(int argc, char** argv)
     const Bytes bank2 = Random_Bytes(lantrov::device::Bank2_Max_Size, 3);
     const std::size_t total = firmware.size() + bank1.size() + bank2.size();
     lantrov::update::TUpdate_Request request = lantrov::device::testing::Job_Files(
-        folder, "", lantrov::update::job::Firmware_And_Configuration, false, firmware, bank1, bank2);
+        folder.Path(), "", lantrov::update::job::Firmware_And_Configuration, false, firmware, bank1, bank2);
 
     std::printf("%zu bytes (480 KiB firmware, bank 1, bank 2 of %u), %d rounds: median (fastest .. slowest)\n", total,
                 lantrov::device::Bank2_Max_Size, rounds);
@@ -132,6 +130,5 @@ int main(int argc, char** argv)
                   }
               }));
     }
-    std::filesystem::remove_all(folder);
     return failures == 0 ? 0 : 1;
 }

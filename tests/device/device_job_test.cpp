@@ -1,29 +1,17 @@
 #include "device/device_job.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace lantrov::device {
 namespace {
 
 class Device_Job : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lantrov-device-job-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string File(const std::string& name, std::size_t size)
     {
-        const std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << std::string(size, '\x5A');
+        const std::string path = folder_ / name;
+        test::Write_Bytes(path, std::string(size, '\x5A'));
         return path;
     }
 
@@ -37,7 +25,7 @@ protected:
         return job;
     }
 
-    std::filesystem::path folder_;
+    test::Temp_Dir folder_;
 };
 
 TEST_F(Device_Job, AcceptsFilesThatFitTheirRegionsAndRefusesTheRest)
@@ -88,7 +76,7 @@ TEST_F(Device_Job, RefusesAMissingFileOrAnAddressThatIsNotFourDecimalFields)
 {
     TUpdate_Job job = Job_With(File("bank1.bin", 2048), 0x07000);
     job.Operations.push_back({});
-    job.Operations.back().FileName = (folder_ / "bank2.bin").string();
+    job.Operations.back().FileName = folder_ / "bank2.bin";
     job.Operations.back().Start_Address = 0x80000;
     std::vector<std::vector<std::uint8_t>> files;
 
@@ -99,7 +87,7 @@ TEST_F(Device_Job, RefusesAMissingFileOrAnAddressThatIsNotFourDecimalFields)
               0u)
         << refusal->message;
 
-    job.Operations[1].FileName = folder_.string();
+    job.Operations[1].FileName = folder_.Path();
     refusal = Check_Job(job, files);
     ASSERT_TRUE(refusal) << "a folder is not a file";
     EXPECT_EQ(refusal->operation, 1u);

@@ -3,13 +3,12 @@
 #include "device/run_update.h"
 #include "job_files.h"
 #include "sim_process.h"
+#include "support/temp_dir.h"
 #include "update/update_job.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <random>
 
 namespace lantrov::device {
@@ -21,19 +20,11 @@ using testing::Sim_Process;
 
 class Device_Protocol : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lantrov-device-protocol-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string File(const std::string& name, const Bytes& bytes)
     {
-        testing::Write_File(folder_ / name, bytes);
-        return (folder_ / name).string();
+        const std::string path = folder_ / name;
+        testing::Write_File(path, bytes);
+        return path;
     }
 
     // Firmware, bank 1 and bank 2 to the simulator at `address`: the job of the
@@ -41,11 +32,11 @@ protected:
     TUpdate_Job Full_Job(const std::string& address, bool read_back)
     {
         const update::TUpdate_Request request = testing::Job_Files(
-            folder_, address, update::job::Firmware_And_Configuration, read_back, firmware_, bank1_, bank2_);
+            folder_.Path(), address, update::job::Firmware_And_Configuration, read_back, firmware_, bank1_, bank2_);
         return update::Read_Update_Job(update::Update_Job_Document(request), "job");
     }
 
-    std::filesystem::path folder_;
+    test::Temp_Dir folder_;
     const Bytes firmware_ = Random_Bytes(480 * 1024, 1);
     const Bytes bank1_ = Random_Bytes(2048, 2);
     const Bytes bank2_ = Random_Bytes(100000, 3);  // not a whole number of chunks
