@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/file_limits.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "common/xml.h"
 
@@ -169,12 +170,12 @@ TUpdate_Operation Read_Operation(pugi::xml_node node, const Place& place)
 
 std::string Update_Job_Path(const std::string& exe_dir)
 {
-    return exe_dir + "/" + job::File_Name;
+    return Join_Path(exe_dir, job::File_Name);
 }
 
 std::string Updater_Path(const std::string& exe_dir)
 {
-    return exe_dir + "/" + job::Updater_Name;
+    return Join_Path(exe_dir, job::Updater_Name);
 }
 
 std::string Update_Job_Document(const TUpdate_Request& request)
