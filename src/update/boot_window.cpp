@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace lantrov::update {
 
 namespace str = lang::str::boot;
@@ -124,8 +126,9 @@ void TFBoot::Set_Lang()
     setWindowTitle(text(str::Window_Caption));
     P_Title->L_SW_Desc->setText(text(str::L_SW_Desc));
     P_Title->L_SW_Desc->adjustSize();
-    for (QLabel* label : {L_IP_Address, L_Update_Option}) {
-        label->setText(text(label == L_IP_Address ? str::L_IP_Address : str::L_Update_Option));
+    for (const auto& [label, number] :
+         {std::pair{L_IP_Address, str::L_IP_Address}, std::pair{L_Update_Option, str::L_Update_Option}}) {
+        label->setText(text(number));
         label->adjustSize();
         label->setAccessibleName(label->text());
     }
