@@ -41,8 +41,7 @@ double Browse_Alone(const TSearch_Library& library, const TScan_Target& target, 
 {
     const auto start = Clock::now();
     const std::int32_t n = library.Begin(target.Record());
-    const lantrov::opcua::TScan_List list = lantrov::opcua::Collect_Scan_List(
-        n, [&library](opcua_structure* record, std::int32_t index) { return library.Return_Variable(record, index); });
+    const lantrov::opcua::TScan_List list = lantrov::opcua::Collect_Scan_List(n, library);
     found = list.size();
     return Milliseconds(Clock::now() - start);
 }

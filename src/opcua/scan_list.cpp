@@ -99,6 +99,12 @@ TScan_List Collect_Scan_List(std::int32_t n, const TFetch_Variable& fetch)
     return list;
 }
 
+TScan_List Collect_Scan_List(std::int32_t n, const TSearch_Library& library)
+{
+    return Collect_Scan_List(
+        n, [&library](opcua_structure* record, std::int32_t index) { return library.Return_Variable(record, index); });
+}
+
 std::string Scan_Cell_Text(const TScan_Variable& variable, std::size_t index, Scan_Column column)
 {
     switch (column) {

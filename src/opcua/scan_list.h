@@ -3,6 +3,7 @@
 #include "lang/string_table.h"
 #include "opcua/opcua_server.h"
 #include "opcua/opcua_variable.h"
+#include "opcua/search_library.h"
 #include "opcua_search/opcua_search_api.h"
 
 #include <array>
@@ -51,6 +52,9 @@ std::string Access_Text(std::uint8_t access_level);
 // read only ticks Read, write only ticks Write, both or neither tick both.
 using TFetch_Variable = std::function<std::int32_t(opcua_structure*, std::int32_t)>;
 TScan_List Collect_Scan_List(std::int32_t n, const TFetch_Variable& fetch);
+
+// The same, each variable fetched from `library`, after its Begin gave `n`.
+TScan_List Collect_Scan_List(std::int32_t n, const TSearch_Library& library);
 
 // One variable from a record, texts copied, ticked as above.
 TScan_Variable Scan_Variable(const opcua_structure& record);

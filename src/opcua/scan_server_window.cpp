@@ -182,13 +182,7 @@ void Run_Browse(std::shared_ptr<TBrowse> browse)
             // An abandoned browse leaves the library alone: the dialog, and
             // maybe the program, are gone.
             const std::lock_guard lock(browse->mutex);
-            if (!browse->abandoned) {
-                const TSearch_Library& library = *browse->library;
-                browse->found = Collect_Scan_List(
-                    n, [&library](opcua_structure* record, std::int32_t index) {
-                        return library.Return_Variable(record, index);
-                    });
-            }
+            if (!browse->abandoned) browse->found = Collect_Scan_List(n, *browse->library);
         }
     }
     QObject* relay = browse->relay.get();

@@ -325,8 +325,7 @@ int Import(const TImport_Arguments& args)
     const opcua::TScan_Target target = opcua::Scan_Target(servers[index]);
     const std::int32_t n = library.Begin(target.Record());
     if (n <= 0) throw Error("the browse of " + address + " found nothing or failed");
-    const opcua::TScan_List found = opcua::Collect_Scan_List(
-        n, [&](opcua_structure* record, std::int32_t i) { return library.Return_Variable(record, i); });
+    const opcua::TScan_List found = opcua::Collect_Scan_List(n, library);
 
     const opcua::TPattern_Import result =
         opcua::Import_Matching(servers, index, *args.list, found, args.glob, args.time);
