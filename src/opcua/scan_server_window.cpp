@@ -75,7 +75,9 @@ public:
 
     void Ticks_Changed()
     {
-        if (!shown_.empty()) emit dataChanged(index(0, 1), index(rowCount() - 1, 2), {Qt::CheckStateRole});
+        if (shown_.empty()) return;
+        emit dataChanged(index(0, static_cast<int>(Scan_Column::Read)),
+                         index(rowCount() - 1, static_cast<int>(Scan_Column::Write)), {Qt::CheckStateRole});
     }
 
     void Set_Lang() { emit headerDataChanged(Qt::Horizontal, 0, Scan_Column_Count - 1); }
@@ -436,10 +438,6 @@ void TFOPC_UA_Scan_Server::Erase_Table()
 
 void TFOPC_UA_Scan_Server::Show_Variables_List()
 {
-    if (List_Var.empty()) {
-        Erase_Table();
-        return;
-    }
     model_->Show(Filter_Indexes(List_Var, Edit_Filter->text().toStdString()));
 }
 
